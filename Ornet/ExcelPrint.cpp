@@ -1,5 +1,6 @@
 #include "ExcelPrint.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <filesystem>
@@ -40,7 +41,10 @@ void Fill(const ExcelCellMap& map) {
   std::unique_ptr<excel::Application> app;
   try {
     ExcelStarter& starter = Starter();
-    app = starter ? starter() : excel::StartApplication(FromGbk(PrintKeepFolder()));
+    // A kept slip is named by the exchange's day and time, as the status bar shows them.
+    app = starter ? starter() : excel::StartApplication(FromGbk(PrintKeepFolder()), [] {
+      return QDateTime::fromString(FromGbk(ServerDateTime), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    });
   } catch (...) {
   }
   if (!app) {

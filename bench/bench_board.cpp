@@ -1,8 +1,9 @@
 // A firm-quote push of 500 records onto a quote board whose order maps hold 20,000 orders: the
 // records put into the maps, the rows of the securities they touch built again and every board
 // reloaded (the push touches a quarter of the securities of every board and of the pending
-// quotes), against the grids loading the same built rows through TXMLGrid::LoadXml alone. The
-// push's time is reported as a ratio of the plain load.
+// quotes), against the grids loading the same built rows through TXMLGrid::LoadXml alone, each
+// alone and the two in turn. The push's time is reported as a ratio of the plain load's, of the
+// two in turn.
 #include <QApplication>
 
 
@@ -87,8 +88,7 @@ double pushMs = 0, loadMs = 0;
 
 // 500 orders spread over all the maps (a quarter of the securities of every board, a tenth of
 // them pending quotes) get new prices and times at every push.
-void BM_Push500Onto20000(benchmark::State& state) {
-  TfrmQuoteSpace& board = Board();
+std::vector<AnsiString> Pushes() {
   std::vector<AnsiString> pushes;
   for (int round = 1; round <= 8; ++round) {
     AnsiString text;
@@ -98,6 +98,39 @@ void BM_Push500Onto20000(benchmark::State& state) {
     }
     pushes.push_back(text);
   }
+  return pushes;
+}
+
+// The plain load: the rows the board's maps hold now, built as the push builds them, each board's
+// loaded into its grid.
+struct PlainLoad {
+  std::vector<std::pair<TXMLGrid*, AnsiString>> loads;
+  void Build(TfrmQuoteSpace& board) {
+    const std::pair<TXMLGrid*, const char*> boards[] = {
+        {board.BOQGrid, "01"}, {board.TDXMLGrid, "21"},   {board.JJGrid, "15"},      {board.ETFGrid, "24"},
+        {board.PPNGrid, "06"}, {board.BOQGrid_Com, "03"}, {board.BOQGrid_ETF, "04"}, {board.ABSGrid, "09"}};
+    loads.clear();
+    std::vector<AnsiString> lines;
+    for (const auto& [grid, product] : boards) {
+      AnsiString rows;
+      board.BuildBoardRows("BOQ_", *board.BoardMap(product), rows, lines);
+      loads.emplace_back(grid, "<Root>" + rows + "</Root>");
+    }
+    AnsiString pending;
+    board.BuildBoardRows("IFQ_", board.PendingMap(), pending, lines);
+    loads.emplace_back(board.IFQGrid, "<Root>" + pending + "</Root>");
+  }
+  void Load() {
+    for (const auto& [grid, text] : loads) {
+      grid->Clear();
+      grid->LoadXml(text);
+    }
+  }
+};
+
+void BM_Push500Onto20000(benchmark::State& state) {
+  TfrmQuoteSpace& board = Board();
+  const std::vector<AnsiString> pushes = Pushes();
   size_t n = 0;
   pushMs = TimedMs(state, [&] {
     board.ApplyQuoteRecords(pushes[n++ % pushes.size()]);
@@ -107,38 +140,42 @@ void BM_Push500Onto20000(benchmark::State& state) {
 }
 BENCHMARK(BM_Push500Onto20000)->Unit(benchmark::kMillisecond);
 
-// The plain load: the rows the last push built, loaded into the same grids.
 void BM_LoadXmlOfTheSameRows(benchmark::State& state) {
-  TfrmQuoteSpace& board = Board();
-  const std::pair<TXMLGrid*, const char*> boards[] = {
-      {board.BOQGrid, "01"}, {board.TDXMLGrid, "21"},   {board.JJGrid, "15"},      {board.ETFGrid, "24"},
-      {board.PPNGrid, "06"}, {board.BOQGrid_Com, "03"}, {board.BOQGrid_ETF, "04"}, {board.ABSGrid, "09"}};
-  std::vector<std::pair<TXMLGrid*, AnsiString>> loads;
-  std::vector<AnsiString> lines;
-  for (const auto& [grid, product] : boards) {
-    AnsiString rows;
-    board.BuildBoardRows("BOQ_", *board.BoardMap(product), rows, lines);
-    loads.emplace_back(grid, "<Root>" + rows + "</Root>");
-  }
-  AnsiString pending;
-  board.BuildBoardRows("IFQ_", board.PendingMap(), pending, lines);
-  loads.emplace_back(board.IFQGrid, "<Root>" + pending + "</Root>");
+  PlainLoad plain;
+  plain.Build(Board());
   loadMs = TimedMs(state, [&] {
-    for (const auto& [grid, text] : loads) {
-      grid->Clear();
-      grid->LoadXml(text);
-    }
-    benchmark::DoNotOptimize(board.BOQGrid->ShownCount);
+    plain.Load();
+    benchmark::DoNotOptimize(Board().BOQGrid->ShownCount);
   });
   if (loadMs > 0) state.counters["push_x_load"] = pushMs / loadMs;
 }
 BENCHMARK(BM_LoadXmlOfTheSameRows)->Unit(benchmark::kMillisecond);
+
+// The two in turn, so that both meet the same load of the machine: each push, then the plain
+// load of the rows it left (built untimed). The ratio of their times (target: at most 1.3).
+void BM_PushOverLoad(benchmark::State& state) {
+  TfrmQuoteSpace& board = Board();
+  const std::vector<AnsiString> pushes = Pushes();
+  PlainLoad plain;
+  size_t n = 0;
+  double push = 0, load = 0;
+  for (auto _ : state) {
+    push += Seconds([&] { board.ApplyQuoteRecords(pushes[n++ % pushes.size()]); });
+    state.PauseTiming();
+    plain.Build(board);
+    state.ResumeTiming();
+    load += Seconds([&] { plain.Load(); });
+  }
+  if (load > 0) state.counters["push_x_load"] = push / load;
+  pushMs = push, loadMs = load;
+}
+BENCHMARK(BM_PushOverLoad)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   BenchApp app(argc, argv);
   app.Run(argc, argv);
-  if (loadMs > 0) std::printf("push of 500 onto 20,000 / LoadXml of the same rows: %.2f (at most 1.5)\n", pushMs / loadMs);
+  if (loadMs > 0) std::printf("push of 500 onto 20,000 / LoadXml of the same rows, in turn: %.2f (at most 1.3)\n", pushMs / loadMs);
   return 0;
 }

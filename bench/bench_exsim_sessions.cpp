@@ -1,6 +1,6 @@
-// The simulator's memory once sessions end, read as the bytes the allocator has in use after it
-// gave back what it could (heap_in_use.h; a process's resident size keeps pages the allocator
-// holds on to), with its per-thread caches off (the benchmark starts itself again so).
+// The simulator's memory once sessions end, read as the bytes the allocator has in use and as
+// the process's resident set (heap_in_use.h), with its per-thread caches off (the benchmark
+// starts itself again so).
 //
 // Logins: rounds of 2,000 terminal logins over HTTP, eight terminals at a time, each round's
 // sessions ending with the exchange's idle time; what the simulator holds after a round's
@@ -52,7 +52,7 @@ void BM_ExsimLoginsAfterTheirSessionsEnd(benchmark::State& state) {
     exsim::Server sim(Quiet(1));
     sim.Start();
     const std::vector<std::string> forms = benchlogin::LoginForms(sim);
-    std::vector<double> held;
+    std::vector<double> held, resident;
     int failed = 0;
     for (int round = 0; round < kRounds; ++round) {
       std::vector<std::thread> terminals;
@@ -65,14 +65,15 @@ void BM_ExsimLoginsAfterTheirSessionsEnd(benchmark::State& state) {
       for (std::thread& t : terminals) t.join();
       for (int f : failures) failed += f;
       AwaitSessionsEnd(sim, 1);
+      resident.push_back(heapinuse::LeastResidentBytes());
       held.push_back(heapinuse::InUseBytes());
-      fprintf(stderr, "round %d held %.0f\n", round, held.back());
     }
     if (failed) state.SkipWithError("a login failed");
     if (!sim.Sessions().empty()) state.SkipWithError("sessions outlived the idle time");
     // From the end of the second round: the first two leave what is made once (the second some
     // 2 KB of it), and no later round takes more.
     state.counters["per_login_bytes"] = (held.back() - held[1]) / ((kRounds - 2) * kSessions);
+    state.counters["per_login_resident_bytes"] = (resident.back() - resident[1]) / ((kRounds - 2) * kSessions);
     state.counters["second_round_KB"] = (held[1] - held[0]) / 1e3;
     state.counters["in_use_MB"] = held.front() / 1e6;  // after the first round
     state.counters["goal_bytes"] = 0;
@@ -85,12 +86,13 @@ void Silent(benchmark::State& state, int idleSeconds) {
   for (auto _ : state) {
     exsim::Server sim(Quiet(idleSeconds));
     sim.Start();
-    const double before = heapinuse::InUseBytes();
+    const double before = heapinuse::InUseBytes(), residentBefore = heapinuse::LeastResidentBytes();
     const char* users[] = {"zuser", "xuser", "quser", "muser", "tuser", "iuser", "wuser", "buser", "nuser"};
     for (int i = 0; i < kSessions; ++i) sim.OpenSession(users[i % 9]);
     AwaitSessionsEnd(sim, idleSeconds);
     state.counters["sessions_left"] = static_cast<double>(sim.Sessions().size());
     state.counters["in_use_growth_MB"] = (heapinuse::InUseBytes() - before) / 1e6;
+    state.counters["resident_growth_MB"] = (heapinuse::LeastResidentBytes() - residentBefore) / 1e6;
     sim.Stop();
   }
 }

@@ -2,7 +2,10 @@
 // Every side runs on a heap that keeps the pages it has once touched (main sets the allocator
 // so), so no side pays page faults that another does not; faults_per_iteration shows it.
 #include <QApplication>
+#include <QHeaderView>
+#include <QPainter>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTableWidget>
 
 #include <malloc.h>
@@ -19,6 +22,7 @@
 #include "BenchApp.h"
 
 #include "DeskFont.h"
+#include "gbk.h"
 #include "XmlGrid.h"
 
 namespace {
@@ -220,41 +224,94 @@ void BM_HashMapUpdate1000Of50k(benchmark::State& state) {
   int round = 0;
   FaultCounter faults(state);
   const double ms = TimedMs(state, [&] { HashMapUpdateOnce(rows, texts[static_cast<size_t>(round++ % 16)]); });
-  // The grid's update with its paint against this one (target: at most 1.5).
+  // The grid's update with its paint against this one (target: at most 1.3).
   if (ms > 0 && gridUpdateMs > 0) state.counters["grid_x_hash_map"] = gridUpdateMs / ms;
 }
 BENCHMARK(BM_HashMapUpdate1000Of50k)->Unit(benchmark::kMillisecond);
 
 // The page a grid shows, drawn: 50,000 records, the visible rows of an 800 x 600 grid in the desk
-// font, names in CJK beside the prices, every row's values its own. A new page is one the grid has
-// not drawn before (each pass scrolls a page on, so every text on it is new to the grid); the same
-// page is the one drawn again. Both at device pixel ratio 1 and 2, drawn into an image of that
-// ratio as the window's surface would be. The target: at most 3 ms each.
+// font, names in CJK beside the prices, every row's values its own, drawn into an image of the
+// device pixel ratio as the window's surface would be, at ratio 1 and 2. The target: at most 3 ms.
+// - a new page: one the grid has not drawn before, whose names are of characters the process has
+//   not drawn yet (as at a trader's first look at a security or participant list); each pass
+//   scrolls a page on, and each side takes its characters from a share of the ideographs of its
+//   own, so that every glyph on the page is new to it. The names are the day's list the terminal
+//   hands the grids when idle after the login (TXMLGrid::PrepareTexts), which makes their glyphs
+//   ready before any page shows them; the same page unprepared beside it, and the painter
+//   drawing the same cells' texts with QPainter::drawText;
+// - a new page of known characters: the values new to the grid, their glyphs drawn before;
+// - the same page drawn again.
+
+// The ideographs a name takes its characters from, in GBK: the shares are taken in turn.
+const std::vector<AnsiString>& Ideographs() {
+  static const std::vector<AnsiString> all = [] {
+    std::vector<AnsiString> chars;
+    auto add = [&](int leadFrom, int leadTo, int trailFrom, int trailTo) {
+      for (int lead = leadFrom; lead <= leadTo; ++lead)
+        for (int trail = trailFrom; trail <= trailTo; ++trail) {
+          if (trail == 0x7F || (lead == 0xD7 && trail >= 0xFA)) continue;
+          chars.push_back(AnsiString{char(lead), char(trail)});
+        }
+    };
+    add(0xB0, 0xF7, 0xA1, 0xFE);  // the common ideographs
+    add(0x81, 0xA0, 0x40, 0xFE);  // and the others
+    add(0xAA, 0xFE, 0x40, 0xA0);
+    return chars;
+  }();
+  return all;
+}
+constexpr int kNameChars = 4, kShares = 5, kNewPages = 25;
+int nextShare = 0;
+
 struct PageGrid {
   TXMLGrid grid;
   QImage surface;
   int pageRows = 1;
-  explicit PageGrid(double ratio) {
+  // fresh: the names are of characters of a share of their own; else of four that repeat.
+  PageGrid(double ratio, bool fresh) {
+    const int share = fresh ? nextShare++ % kShares : -1;
     AnsiString meta = "<Meta><NAME Width=\"90\">简称</NAME>";
     for (int f = 0; f < 12; ++f) meta += "<FLD" + std::to_string(f) + " Width=\"60\" Type=\"number\">价格" + std::to_string(f) + "</FLD" + std::to_string(f) + ">";
     meta += "<ORDERNO PK=\"ORDERNO\" Visible=\"false\">k</ORDERNO></Meta>";
+    const std::vector<AnsiString>& chars = Ideographs();
+    const size_t perShare = chars.size() / kShares;
     AnsiString reply;
     for (int r = 0; r < 50000; ++r) {
       if (r) reply += '^';
-      reply += "24国债" + std::to_string(r) + "~";
+      if (share < 0) {
+        reply += "24国债" + std::to_string(r) + "~";
+      } else {
+        for (int k = 0; k < kNameChars; ++k)
+          reply += chars[((static_cast<size_t>(r) * kNameChars + k) % perShare) * kShares + static_cast<size_t>(share)];
+        reply += std::to_string(r % 100) + "~";
+      }
       for (int f = 0; f < 12; ++f) reply += std::to_string(95 + (r + f) % 11) + "." + std::to_string(1000 + (r * 7 + f * 131) % 9000) + "~";
-      reply += std::to_string(r);
+      // Keys of five digits: the records stand in the order of their keys' texts.
+      reply += std::to_string(100000 + r).substr(1);
     }
     grid.setFont(DeskFont());
     grid.LoadDefinition(meta);
     grid.resize(800, 600);
     grid.show();
-    Fill(grid, reply);
+    // New names stand in the order made (sorted, the names of a page would share characters).
+    if (share < 0) Fill(grid, reply);
+    else grid.AppendFieldRecords(reply, false);
     QApplication::processEvents();
     QWidget* view = grid.InnerGrid->viewport();
     surface = QImage(QSize(int(view->width() * ratio), int(view->height() * ratio)), QImage::Format_ARGB32_Premultiplied);
     surface.setDevicePixelRatio(ratio);
     pageRows = std::max(1, view->height() / grid.DefaultRowHeight() - 1);
+  }
+  // The pages a share's characters fill before they repeat, less one for the first page.
+  int FreshPages() const {
+    return static_cast<int>(Ideographs().size() / kShares / kNameChars) / (pageRows + 2) - 1;
+  }
+  // The names of the rows the first pages show, as the list the terminal prepares.
+  AnsiString Names(int pages) const {
+    AnsiString names;
+    for (int r = 0; r < (pages + 1) * (pageRows + 2) && r < grid.ShownCount; ++r)
+      names += const_cast<TXMLGrid&>(grid).GetCell(1, r + grid.FirstDataRow) + "^";
+    return names;
   }
   void Draw() { grid.InnerGrid->viewport()->render(&surface); }
   // The next page down, from the top again past the last.
@@ -262,22 +319,84 @@ struct PageGrid {
     QScrollBar* bar = grid.InnerGrid->verticalScrollBar();
     bar->setValue(bar->value() + pageRows > bar->maximum() ? 0 : bar->value() + pageRows);
   }
+  // The texts of the page shown, drawn by the painter in the cells' places, each row over its
+  // background as the grid draws it.
+  void PainterDraw() {
+    QPainter painter(&surface);
+    painter.setFont(grid.font());
+    QHeaderView* columns = grid.InnerGrid->horizontalHeader();
+    QHeaderView* rows = grid.InnerGrid->verticalHeader();
+    const int top = rows->visualIndexAt(0), height = grid.InnerGrid->viewport()->height();
+    for (int row = std::max(0, top); row < rows->count(); ++row) {
+      const int y = rows->sectionViewportPosition(row), h = rows->sectionSize(row);
+      if (y >= height) break;
+      painter.fillRect(QRect(0, y, surface.width(), h), row % 2 ? QColor(0xEB, 0xFF, 0xFB) : Qt::white);
+      painter.setPen(Qt::black);
+      for (int c = 0; c < columns->count(); ++c) {
+        if (columns->isSectionHidden(c)) continue;
+        const QRect cell(columns->sectionViewportPosition(c) + 2, y, columns->sectionSize(c) - 4, h);
+        painter.drawText(cell, (c ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                         FromGbk(grid.GetCell(c + 1, row + grid.FirstDataRow)));
+      }
+    }
+  }
 };
 
-void BM_GridNewPage(benchmark::State& state) {
-  PageGrid page(static_cast<double>(state.range(0)));
+// Each pass a page on, drawn (page_ms).
+void DrawPages(benchmark::State& state, PageGrid& page) {
   page.Draw();
-  const double ms = TimedMs(state, [&] {
+  state.counters["page_ms"] = TimedMs(state, [&] {
     page.NextPage();
     page.Draw();
   });
-  state.counters["page_ms"] = ms;
   state.counters["target_ms"] = 3;
 }
-BENCHMARK(BM_GridNewPage)->Arg(1)->Arg(2)->ArgName("ratio")->Unit(benchmark::kMillisecond);
+
+// A page of new characters: prepared, the day's names made ready while the program was idle
+// (prepare_ms the time that took, us_per_character its share of each), or not.
+void NewPage(benchmark::State& state, bool prepared) {
+  const double ratio = static_cast<double>(state.range(0));
+  PageGrid page(ratio, true);
+  if (state.max_iterations > page.FreshPages()) state.SkipWithError("a share's characters would repeat");
+  if (prepared) {
+    const AnsiString names = page.Names(static_cast<int>(state.max_iterations));
+    const double seconds = Seconds([&] {
+      TXMLGrid::PrepareTexts(names, ratio);
+      while (TXMLGrid::PreparingTexts()) QApplication::processEvents();
+    });
+    state.counters["prepare_ms"] = seconds * 1e3;
+    state.counters["us_per_character"] = seconds * 1e6 / (static_cast<double>(names.size()) / 2.5);
+  }
+  DrawPages(state, page);
+}
+
+void BM_GridNewPage(benchmark::State& state) { NewPage(state, true); }
+BENCHMARK(BM_GridNewPage)->Arg(1)->Arg(2)->ArgName("ratio")->Unit(benchmark::kMillisecond)->Iterations(kNewPages);
+
+void BM_GridNewPageUnprepared(benchmark::State& state) { NewPage(state, false); }
+BENCHMARK(BM_GridNewPageUnprepared)->Arg(1)->Arg(2)->ArgName("ratio")->Unit(benchmark::kMillisecond)->Iterations(kNewPages);
+
+// The same pages unprepared drawn by the painter, of characters it has not drawn either.
+void BM_PainterNewPage(benchmark::State& state) {
+  PageGrid page(static_cast<double>(state.range(0)), true);
+  page.Draw();
+  const double ms = TimedMs(state, [&] {
+    page.NextPage();
+    QApplication::processEvents();
+    page.PainterDraw();
+  });
+  state.counters["page_ms"] = ms;
+}
+BENCHMARK(BM_PainterNewPage)->Arg(1)->ArgName("ratio")->Unit(benchmark::kMillisecond)->Iterations(kNewPages);
+
+void BM_GridNewPageKnownCharacters(benchmark::State& state) {
+  PageGrid page(static_cast<double>(state.range(0)), false);
+  DrawPages(state, page);
+}
+BENCHMARK(BM_GridNewPageKnownCharacters)->Arg(1)->Arg(2)->ArgName("ratio")->Unit(benchmark::kMillisecond);
 
 void BM_GridSamePage(benchmark::State& state) {
-  PageGrid page(static_cast<double>(state.range(0)));
+  PageGrid page(static_cast<double>(state.range(0)), false);
   page.Draw();
   const double ms = TimedMs(state, [&] { page.Draw(); });
   state.counters["page_ms"] = ms;

@@ -2,7 +2,7 @@
 // - a market batch of 2,000 securities (read, kept, routed, shown) against the same work done
 //   plainly: every record cut, its numbers read with std::from_chars, its quote and its record
 //   kept by code in hash maps, its product looked up, and the 30 rows the window shows written
-//   and updated in the quote grid (at most 1.5);
+//   and updated in the quote grid (at most 1.3);
 // - a deal batch onto 50,000 deals of the day against the deal grid loading its 100 rows;
 // - a redraw of 1,000 days of the K-line chart against a QPainter drawing the same candles
 //   and volumes on an image.
@@ -193,7 +193,7 @@ void BM_PlainMarketBatch2000(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainMarketBatch2000)->Unit(benchmark::kMillisecond);
 
-// The two in turn, so that both meet the same load of the machine (target: at most 1.5).
+// The two in turn, so that both meet the same load of the machine (target: at most 1.3).
 void BM_MarketBatchOverPlain(benchmark::State& state) {
   TTradeForm form;
   form.MarkInfoMsg(Batch(0));
@@ -305,7 +305,7 @@ int main(int argc, char** argv) {
   Setup();
   app.Run(argc, argv);
   if (gridUpdateMs > 0)
-    std::printf("market batch of %d / the same work done plainly: %.2f (at most 1.5)\n", kSecurities,
+    std::printf("market batch of %d / the same work done plainly: %.2f (at most 1.3)\n", kSecurities,
                 batchMs / gridUpdateMs);
   if (dealLoadMs > 0) std::printf("deal batch onto %d deals / load of its 100 rows: %.2f\n", kDeals, dealBatchMs / dealLoadMs);
   if (paintMs > 0) std::printf("K-line redraw of %d days / plain painter: %.2f\n", kDays, klineMs / paintMs);

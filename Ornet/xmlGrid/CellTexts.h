@@ -37,6 +37,12 @@ struct TextFont {
   mutable CharGlyph latin[256];
   mutable std::unordered_map<char16_t, CharGlyph> others;
   const CharGlyph& GlyphOf(char16_t c) const;
+  // The advances of the face's glyphs as its metrics table states them, in font units, and the
+  // pixels of a unit: where they give every glyph tried the advance the face gives it, a new
+  // character's advance is read from them instead of loading its glyph.
+  std::vector<quint16> tableAdvances;
+  qreal unitPixels = 0;
+  int number = 0;  // among the fonts the grids draw in
 };
 
 // The record of a font, made the first time the font is asked; null past the number of fonts
@@ -125,8 +131,18 @@ class ShapedTexts {
   size_t paint_ = 0, drawnInPaint_ = 0;
 };
 
-// The bytes the glyph pictures of all the grids take now, and their bound.
+// The bytes the glyph pictures of all the grids take now, and their bound; the same of the glyphs'
+// inks, of which the pictures in each colour are made.
 size_t GlyphPictureBytes();
 constexpr size_t kGlyphPictureBytes = 4 << 20;
+size_t GlyphInkBytes();
+constexpr size_t kGlyphInkBytes = 8 << 20;
+
+// Makes ready, a few at a time while the program is idle, the inks of the characters of text in
+// font at scale, so that the first page that shows them waits on none of their glyphs. What is
+// made ready takes at most half the inks' bound; a character asked again is not made twice.
+void Prepare(const QFont& font, const QString& text, qreal scale);
+// Whether characters still wait to be made ready.
+bool Preparing();
 
 }  // namespace celltext

@@ -437,6 +437,12 @@ class TXMLGrid : public QWidget {
   QRect CellRect(int col, int row) const;
   // How many cell texts the grid keeps shaped for drawing them again.
   size_t ShapedTextsKept() const { return shapedTexts_.Size(); }
+  // Makes the glyphs of the characters of text (GBK) ready for the grids, while the program is
+  // idle, in the desk font at the device pixel ratio of every screen (or at ratio alone), so that
+  // the first page showing names of the day's lists waits on none of their glyphs.
+  static void PrepareTexts(const AnsiString& text, qreal ratio = 0);
+  // Whether characters asked for still wait to be made ready.
+  static bool PreparingTexts();
 
   // Drawing (called by the inner grid's delegate and headers).
   void DrawCell(class QPainter& painter, const QRect& rect, int col, int row);
@@ -682,6 +688,15 @@ class TXMLGrid : public QWidget {
   bool orderPending_ = false, deferOrder_ = false;
   std::vector<SortKey> pendingKeys_;
   pugi::xml_node_struct* pendingCurrent_ = nullptr;
+  // The chosen record's row in the order still to be made, found without making it (-1: none).
+  int placedRow_ = -1;
+  pugi::xml_node_struct* placedNode_ = nullptr;
+  std::vector<SortKey> placedKeys_;  // the order it was placed in
+  // Where the order still to be made puts the record at place at of shown_.
+  size_t PlaceInPendingOrder(size_t at) const;
+  // The row that order gives the record of the chosen key, when the key stands once among the
+  // records shown (which placedRow_ then holds); false otherwise.
+  bool PendingChosenRow(int& row);
 
   // What the last sort was, so that an update that moves nothing keeps the order.
   bool viewValid_ = false, orderDirty_ = true;

@@ -33,7 +33,10 @@ using namespace xmlgrid;
 
 pugi::xml_node TXMLGrid::RecordAt(int row) const {
   if (row < recordRow0_ || clearedRows_.count(row)) return pugi::xml_node();
-  if (orderPending_) const_cast<TXMLGrid*>(this)->EnsureOrder();
+  if (orderPending_) {
+    if (row == placedRow_) return pugi::xml_node(placedNode_);
+    const_cast<TXMLGrid*>(this)->EnsureOrder();
+  }
   size_t k = static_cast<size_t>(row - recordRow0_);
   if (grouped_) return k < rows_.size() ? pugi::xml_node(rows_[k].node) : pugi::xml_node();
   return k < shown_.size() ? pugi::xml_node(shown_[k]) : pugi::xml_node();

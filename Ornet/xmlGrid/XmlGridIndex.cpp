@@ -171,4 +171,5 @@ void TXMLGrid::NoteStructureChanged() {
   viewValid_ = false;
   // The rows are rebuilt before they are read again; records of the old order may be gone.
   orderPending_ = false;
+  placedRow_ = -1;
 }

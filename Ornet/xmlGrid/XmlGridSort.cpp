@@ -162,6 +162,79 @@ void TXMLGrid::OrderRecords(std::vector<Node>& records, const std::vector<SortKe
   if (!values.empty()) OrderByKeys(records, values);
 }
 
+size_t TXMLGrid::PlaceInPendingOrder(size_t at) const {
+  const std::vector<SortKey>& keys = pendingKeys_;
+  if (keys.empty() || !keys.back().Enabled || shown_.size() < 2) return at;
+  // The record's values of the keys, read as the sort reads them; every other record's are read
+  // and compared in turn, nothing kept.
+  struct Value {
+    bool numeric, descending;
+    std::string field;
+    int fromStart = -1, fromEnd = -1;
+    double number = 0;
+    std::string text;
+  };
+  auto text = [](const char* v, std::string& converted) {
+    return IsAscii(v) ? std::string_view(v) : std::string_view(converted = Utf8ToGbk(v));
+  };
+  std::vector<Value> values;
+  for (const SortKey& key : keys) {
+    if (key.FieldName.empty()) continue;
+    Value& k = values.emplace_back(Value{key.ValueType == vtNumeric, key.Order == 1, GbkToUtf8(key.FieldName)});
+    int fromStart = -1, fromEnd = -1;
+    const char* v = ReadField(pugi::xml_node(shown_[at]), k.field.c_str(), fromStart, fromEnd);
+    if (k.numeric) k.number = XPathNumber(v);
+    else k.text = std::string(text(v, k.text));
+  }
+  if (values.empty()) return at;
+  // The records the stable order puts before it: those of lesser keys, and of equal keys before it.
+  size_t before = 0;
+  std::string converted;
+  for (size_t i = 0; i < shown_.size(); ++i) {
+    if (i == at) continue;
+    int cmp = 0;
+    for (Value& k : values) {
+      const char* v = ReadField(pugi::xml_node(shown_[i]), k.field.c_str(), k.fromStart, k.fromEnd);
+      cmp = k.numeric ? CompareNumbers(XPathNumber(v), k.number) : CompareTexts(text(v, converted), k.text);
+      if (cmp != 0) {
+        if (k.descending) cmp = -cmp;
+        break;
+      }
+    }
+    if (cmp < 0 || (cmp == 0 && i < at)) ++before;
+  }
+  return before;
+}
+
+bool TXMLGrid::PendingChosenRow(int& row) {
+  const std::string field = GbkToUtf8(KeyField());
+  auto sameKeys = [](const std::vector<SortKey>& a, const std::vector<SortKey>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SortKey& x, const SortKey& y) {
+      return x.Enabled == y.Enabled && x.Order == y.Order && x.ValueType == y.ValueType && x.FieldName == y.FieldName;
+    });
+  };
+  // Placed before for the same records and order: there still.
+  if (placedRow_ >= 0 && sameKeys(placedKeys_, pendingKeys_) && chosenKey_ == Attr(pugi::xml_node(placedNode_), field.c_str())) {
+    row = placedRow_;
+    return true;
+  }
+  placedRow_ = -1;
+  int fromStart = -1, fromEnd = -1;
+  size_t at = shown_.size();
+  for (size_t i = 0; i < shown_.size(); ++i) {
+    if (chosenKey_ != ReadField(pugi::xml_node(shown_[i]), field.c_str(), fromStart, fromEnd)) continue;
+    if (at != shown_.size()) return false;  // the key stands more than once
+    at = i;
+  }
+  if (at == shown_.size()) return false;
+  row = recordRow0_ + static_cast<int>(PlaceInPendingOrder(at));
+  if (row >= rowCount_ || clearedRows_.count(row)) return false;
+  placedRow_ = row;
+  placedNode_ = shown_[at];
+  placedKeys_ = pendingKeys_;
+  return true;
+}
+
 std::vector<pugi::xml_node> TXMLGrid::FilterAndSort(const std::vector<SortKey>& keys, bool& ok) {
   std::vector<pugi::xml_node> records = FilterRecords(ok);
   OrderRecords(records, keys);
@@ -171,6 +244,7 @@ std::vector<pugi::xml_node> TXMLGrid::FilterAndSort(const std::vector<SortKey>& 
 void TXMLGrid::EnsureOrder() {
   if (!orderPending_) return;
   orderPending_ = false;
+  placedRow_ = -1;
   OrderRecords(shown_, pendingKeys_);
   // The record the display left current is the last one shown, as if it had been built in order.
   if (current_.internal_object() == pendingCurrent_ && !shown_.empty()) current_ = pugi::xml_node(shown_.back());
@@ -322,6 +396,12 @@ void TXMLGrid::ChooseRow(int row) {
 int TXMLGrid::ChosenRowNow() {
   const std::string field = GbkToUtf8(KeyField());
   auto same = [&](pugi::xml_node record) { return record && chosenKey_ == Attr(record, field.c_str()); };
+  // While an order is still to be made, a key that stands once is placed where that order will
+  // put its record, without making it: a reload that is sorted next orders its records once.
+  if (orderPending_ && !grouped_) {
+    int row = -1;
+    if (PendingChosenRow(row)) return row;
+  }
   // Mostly it stands where it stood, or it moved with its node; duplicates of a key stay apart.
   if (chosenNode_) {
     pugi::xml_node there = RecordAt(chosenRow_);

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DeskFont.h"
 #include "XmlGbk.h"
 #include "XmlGrid.h"
 #include "gbk.h"
@@ -400,6 +401,9 @@ void TXMLGrid::CommitRows(int newRowCount, std::vector<DisplayRow>* rows, std::v
   (void)oldSumRow;
   if (rows) rows_ = std::move(*rows);
   else rows_.clear();
+  // The chosen record's place in an order still to be made holds while the same records wait
+  // for it.
+  if (!(deferOrder_ && shown && orderPending_ && *shown == shown_)) placedRow_ = -1;
   if (shown) shown_ = std::move(*shown);
   else shown_.clear();
   orderPending_ = deferOrder_ && shown;
@@ -807,6 +811,20 @@ void TXMLGrid::DrawCellText(QPainter& painter, const QRect& rect, int flags, con
   }
   if (shaped->wanted > 0) WantWidth(column, shaped->wanted);
 }
+
+void TXMLGrid::PrepareTexts(const AnsiString& text, qreal ratio) {
+  if (text.empty() || !qApp) return;
+  std::vector<qreal> ratios;
+  if (ratio > 0) ratios.push_back(ratio);
+  else
+    for (const QScreen* screen : QGuiApplication::screens())
+      if (std::find(ratios.begin(), ratios.end(), screen->devicePixelRatio()) == ratios.end())
+        ratios.push_back(screen->devicePixelRatio());
+  const QString texts = FromGbk(text);
+  for (qreal r : ratios) celltext::Prepare(DeskFont(), texts, r);
+}
+
+bool TXMLGrid::PreparingTexts() { return celltext::Preparing(); }
 
 void TXMLGrid::WantWidth(TXMLGridColumn* column, int pixels) {
   if (!column || column->userSized_ || pixels <= column->wanted_) return;

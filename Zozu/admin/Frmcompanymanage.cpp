@@ -46,8 +46,8 @@ const FieldDef kFields[] = {
 
 const char kBondMeta[] =
     "<Meta><SEQNO PK=\"SEQNO\" Type=\"number\">序列号</SEQNO><ID Visible=\"false\">交易成员代码</ID>"
-    "<BONDID Align=\"center\">证券代码</BONDID><STARTTIME Visible=\"false\">新增日期</STARTTIME>"
-    "<ENDTIME Visible=\"false\">注销日期</ENDTIME><STATUS Align=\"center\">状态</STATUS>"
+    "<BONDID Align=\"center\">证券代码</BONDID><STARTTIME Type=\"date\" Visible=\"false\">新增日期</STARTTIME>"
+    "<ENDTIME Type=\"date\" Visible=\"false\">注销日期</ENDTIME><STATUS Align=\"center\">状态</STATUS>"
     "<TIME_INT Align=\"center\">中断时间(秒)</TIME_INT></Meta>";
 
 std::vector<AnsiString> Names() {

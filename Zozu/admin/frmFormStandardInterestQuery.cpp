@@ -15,8 +15,8 @@ namespace {
 const char kMeta[] =
     "<Meta><INTEREST_TYPE Align=\"center\" Width=\"120\">利率类型</INTEREST_TYPE>"
     "<INTEREST_VALUE Type=\"number\" Align=\"right\" Width=\"80\">利率值</INTEREST_VALUE>"
-    "<BEGIN_DATE Align=\"center\" Width=\"80\">起始日期</BEGIN_DATE>"
-    "<END_DATE Align=\"center\" Width=\"80\">结束日期</END_DATE>"
+    "<BEGIN_DATE Type=\"date\" Align=\"center\" Width=\"80\">起始日期</BEGIN_DATE>"
+    "<END_DATE Type=\"date\" Align=\"center\" Width=\"80\">结束日期</END_DATE>"
     "<ID PK=\"ID\" Visible=\"false\">primary_key</ID></Meta>";
 
 // Written without the leading "/": the client joins it to the server address.

@@ -37,14 +37,14 @@ ListSpec DeskSpec(const AuctionDeskSpec& d) {
 }  // namespace
 
 AnsiString AuctionColumns(const AnsiString& companyCaption, const AnsiString& bestPriceField) {
-  return "<Meta><DATE Align=\"center\" Width=\"100\">竞买预约日</DATE>"
+  return "<Meta><DATE Type=\"date\" Align=\"center\" Width=\"100\">竞买预约日</DATE>"
          "<ORDERNO Type=\"number\" Align=\"center\">竞买编号</ORDERNO>"
          "<AUCTIONWAY Align=\"center\" Width=\"110\">竞买方式</AUCTIONWAY>"
          "<DIR Align=\"center\" Visible=\"false\">买卖方向</DIR><BONDID Align=\"center\" Width=\"90\">证券代码</BONDID>"
          "<BOND_NAME Align=\"center\" Width=\"90\">证券名称</BOND_NAME>"
          "<QTY Type=\"number\" Align=\"center\" Width=\"90\">数量</QTY>"
          "<PRICE Type=\"number\" Align=\"center\" Width=\"90\">价格</PRICE>"
-         "<SETTLEDATE Align=\"center\" Width=\"90\">竞买申报日</SETTLEDATE>"
+         "<SETTLEDATE Type=\"date\" Align=\"center\" Width=\"90\">竞买申报日</SETTLEDATE>"
          "<COMPANY Align=\"center\" Width=\"90\">" +
          companyCaption +
          "</COMPANY><TRADER Align=\"center\" Width=\"90\">交易员</TRADER>"

@@ -23,7 +23,7 @@ const char kSettlementMeta[] =
     "<ABSTGPLACE Align=\"center\" Width=\"64\">结算场所</ABSTGPLACE>"
     "<ABSSPEED Align=\"center\" Width=\"64\">结算速度</ABSSPEED>"
     "<ABSPRICE Align=\"center\" Width=\"64\">价格类型</ABSPRICE>"
-    "<ABSSETTLEDATE Align=\"center\" Width=\"90\">结算日期</ABSSETTLEDATE>";
+    "<ABSSETTLEDATE Type=\"date\" Align=\"center\" Width=\"90\">结算日期</ABSSETTLEDATE>";
 
 ListSpec ListSpecOf(const NegotiatedListKind& k) {
   ListSpec s;
@@ -88,7 +88,7 @@ NegotiatedListKind TPrivatePlaceBondManage::Spec() {
   k.queryOnCreate = true;
   k.entry = [] { return static_cast<QWidget*>(new TPrivatePlaceBondInput()); };
   k.meta = AnsiString(
-               "<Meta><DATE Align=\"center\" Width=\"64\">报价日期</DATE>"
+               "<Meta><DATE Type=\"date\" Align=\"center\" Width=\"64\">报价日期</DATE>"
                "<TIME Align=\"center\" Width=\"64\">报价时间</TIME>"
                "<REQUESTNO Type=\"number\" Align=\"center\" Width=\"64\">约定号</REQUESTNO>"
                "<PRODUCTID Type=\"number\" Align=\"center\" Width=\"64\">产品代码</PRODUCTID>"

@@ -24,7 +24,7 @@ const AnsiString kOwnParticipant = "#OWN", kNone = "#NONE";
 // ---- 债市互联成交明细查询
 
 const char kDealMeta[] =
-    "<Meta><DEAL_DATE Align=\"center\" Width=\"64\">成交日</DEAL_DATE>"
+    "<Meta><DEAL_DATE Type=\"date\" Align=\"center\" Width=\"64\">成交日</DEAL_DATE>"
     "<NO Type=\"number\" Align=\"right\" Width=\"64\">成交编号</NO>"
     "<BOND Align=\"center\" Width=\"64\">交易品种</BOND><BACNT Align=\"center\" Width=\"64\">成交账户</BACNT>"
     "<DIR Align=\"center\" Width=\"64\">买卖方向</DIR>"
@@ -34,7 +34,7 @@ const char kDealMeta[] =
     "<VELOCITY Align=\"center\" Width=\"64\">结算速度</VELOCITY><METHOD Align=\"center\" Width=\"64\">结算方式</METHOD>"
     "<RIVAL Align=\"center\" Width=\"64\">对手方</RIVAL><TRADER Align=\"center\" Width=\"100\">对手方交易员</TRADER>"
     "<STATUS Align=\"center\" Width=\"64\">状态</STATUS>"
-    "<DACNT Visible=\"false\">对手方证券账户</DACNT><XDATE Visible=\"false\">交收日期</XDATE>"
+    "<DACNT Visible=\"false\">对手方证券账户</DACNT><XDATE Type=\"date\" Visible=\"false\">交收日期</XDATE>"
     "<QJJE Visible=\"false\">全价金额</QJJE><BONDNAME Visible=\"false\">债券简称</BONDNAME>"
     "<SEQUENCENO PK=\"SEQUENCENO\" Visible=\"false\">序号</SEQUENCENO></Meta>";
 
@@ -164,7 +164,7 @@ namespace {
 
 const char kQuoteMeta[] =
     "<Meta><ORDERNO Type=\"number\" Align=\"right\" Width=\"64\">订单编号</ORDERNO>"
-    "<DATE Align=\"center\" Width=\"64\">交易日期</DATE><BOND_ID Align=\"center\" Width=\"64\">证券代码</BOND_ID>"
+    "<DATE Type=\"date\" Align=\"center\" Width=\"64\">交易日期</DATE><BOND_ID Align=\"center\" Width=\"64\">证券代码</BOND_ID>"
     "<DIR Align=\"center\" Width=\"64\">买卖方向</DIR><FIRMID Align=\"center\" Width=\"64\">交易单元</FIRMID>"
     "<ACCOUNTID Align=\"center\" Width=\"90\">账户</ACCOUNTID>"
     "<PRICE Type=\"number\" Align=\"right\" Width=\"64\">成交价格</PRICE>"
@@ -178,13 +178,13 @@ const char kQuoteMeta[] =
     "<ABSBONDNAME Align=\"center\" Width=\"64\">中债简称</ABSBONDNAME>"
     "<ABSTGPLACE Align=\"center\" Width=\"64\">结算场所</ABSTGPLACE>"
     "<ABSSPEED Align=\"center\" Width=\"64\">结算速度</ABSSPEED><ABSPRICE Align=\"center\" Width=\"64\">价格类型</ABSPRICE>"
-    "<ABSSETTLEDATE Align=\"center\" Width=\"90\">结算日期</ABSSETTLEDATE>"
+    "<ABSSETTLEDATE Type=\"date\" Align=\"center\" Width=\"90\">结算日期</ABSSETTLEDATE>"
     "<SETTLEMODE Align=\"center\" Width=\"90\">结算方式</SETTLEMODE>"
     "<SEQUENCENO PK=\"SEQUENCENO\" Visible=\"false\"></SEQUENCENO></Meta>";
 
 const char kIntentionMeta[] =
     "<Meta><ORDERNO Type=\"number\" Align=\"right\" Width=\"64\">订单编号</ORDERNO>"
-    "<DATE Align=\"center\" Width=\"64\">申报日期</DATE><BOND_ID Align=\"center\" Width=\"64\">证券代码</BOND_ID>"
+    "<DATE Type=\"date\" Align=\"center\" Width=\"64\">申报日期</DATE><BOND_ID Align=\"center\" Width=\"64\">证券代码</BOND_ID>"
     "<DIR Align=\"center\" Width=\"64\">买卖方向</DIR>"
     "<PRICE Type=\"number\" Align=\"right\" Width=\"64\">意向价格</PRICE>"
     "<VOLUMN Type=\"number\" Align=\"center\" Width=\"64\">意向数量</VOLUMN>"
@@ -198,7 +198,7 @@ const char kIntentionMeta[] =
     "<ABSBONDNAME Align=\"center\" Width=\"64\">中债简称</ABSBONDNAME>"
     "<ABSTGPLACE Align=\"center\" Width=\"64\">结算场所</ABSTGPLACE>"
     "<ABSSPEED Align=\"center\" Width=\"64\">结算速度</ABSSPEED><ABSPRICE Align=\"center\" Width=\"64\">价格类型</ABSPRICE>"
-    "<ABSSETTLEDATE Align=\"center\" Width=\"90\">结算日期</ABSSETTLEDATE>"
+    "<ABSSETTLEDATE Type=\"date\" Align=\"center\" Width=\"90\">结算日期</ABSSETTLEDATE>"
     "<SEQUENCENO PK=\"SEQUENCENO\" Visible=\"false\"></SEQUENCENO></Meta>";
 
 // The settlement columns both replies end with (the quote's settlement mode after them).

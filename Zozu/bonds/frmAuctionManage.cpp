@@ -21,12 +21,12 @@ const char kNoRecord[] = "请选择一条报价数据！";
 
 // The columns both lists share (fields 1 to 14).
 AnsiString SharedColumns() {
-  return "<NO PK=\"NO\" Visible=\"false\">记录编号</NO><DATE Align=\"center\">竞买预约日</DATE>"
+  return "<NO PK=\"NO\" Visible=\"false\">记录编号</NO><DATE Type=\"date\" Align=\"center\">竞买预约日</DATE>"
          "<ORDERNO Type=\"number\" Align=\"center\" Width=\"90\">竞买编号</ORDERNO>"
          "<WAY Align=\"center\" Width=\"100\">竞买方式</WAY><BONDID Align=\"center\" Width=\"90\">证券代码</BONDID>"
          "<VOLUMN Type=\"number\" Align=\"center\" Width=\"90\">数量</VOLUMN>"
          "<PRICE Type=\"number\" Align=\"center\" Width=\"90\">价格</PRICE>"
-         "<SETTLEDATE Align=\"center\" Width=\"90\">竞买申报日</SETTLEDATE>"
+         "<SETTLEDATE Type=\"date\" Align=\"center\" Width=\"90\">竞买申报日</SETTLEDATE>"
          "<ACCOUNTID Width=\"90\">账户</ACCOUNTID><FIRMID Align=\"center\" Width=\"90\">交易单元号</FIRMID>"
          "<STATUS Align=\"center\" Visible=\"false\">预约状态</STATUS><ISAUTO Align=\"center\">是否自动</ISAUTO>"
          "<NICKED Align=\"center\">是否匿名</NICKED><MODE Align=\"center\">结算方式</MODE>";

@@ -17,7 +17,7 @@ ListSpec ReservationSpec() {
   s.width = 900;
   s.height = 400;
   s.meta =
-      "<Meta><NO PK=\"NO\" Visible=\"false\">记录编号</NO><DATE Align=\"center\">竞买预约日</DATE>"
+      "<Meta><NO PK=\"NO\" Visible=\"false\">记录编号</NO><DATE Type=\"date\" Align=\"center\">竞买预约日</DATE>"
       "<ORDERNO Type=\"number\" Align=\"center\" Width=\"90\">竞买编号</ORDERNO>"
       "<WAY Align=\"center\" Width=\"100\">竞买方式</WAY><BONDID Align=\"center\" Width=\"90\">证券代码</BONDID>"
       "<VOLUMN Type=\"number\" Align=\"center\" Width=\"90\">数量</VOLUMN>"

@@ -160,6 +160,7 @@ void TBondholderInput::ACCOUNTIDChange(QObject*) {
 }
 
 void TBondholderInput::BONDIDChange(QObject*) {
+  if (TakeTypedCode(BONDID)) return;  // the entry's own change did the rest
   const AnsiString t = Trim(BONDID->Text());
   if (t.size() < 6 && BONDID->isVisible()) DropDownCodeList(BONDID);
   const AnsiString code = t.substr(0, 6);

@@ -49,8 +49,9 @@ TBondholderManage::TBondholderManage(const AnsiString& key, QWidget* owner)
 
 AnsiString TBondholderManage::RequestText() { return GetParticipantIdOfUser(); }
 
+// After every load, a withdrawal's own reload too, the row that stands current is the chosen one.
 void TBondholderManage::Loaded() {
-  if (variant_.cancel != 0 && !std::exchange(withdrawn_, false)) SelectCurrentRow(*this);
+  if (variant_.cancel != 0) SelectCurrentRow(*this);
 }
 
 AnsiString TBondholderManage::ListCmd() const { return std::to_string(variant_.query) + GetParticipantIdOfUser(); }
@@ -66,7 +67,6 @@ void TBondholderManage::btDelClick(QObject*) {
   const AnsiString msg = GetRootAttribute(SelectedRecord(), "BOND_ID", "") + "~" +
                          GetRootAttribute(SelectedRecord(), "ORDERNO", "");
   if (!WithdrawSelected(*this, variant_.cancel, msg)) return;
-  withdrawn_ = true;
   RefreshData();
 }
 

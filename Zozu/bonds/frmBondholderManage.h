@@ -26,13 +26,11 @@ class TBondholderManage : public TListForm {
  protected:
   AnsiString RequestText() override;
   // A list that withdraws: with rows shown and none clicked, the grid's current row counts as
-  // chosen after a load, so that 撤销 asks about it; not after the reload of a withdrawal, which
-  // leaves nothing chosen until the trader clicks a row or refreshes.
+  // chosen after every load, a withdrawal's reload too, so that 撤销 asks about it.
   void Loaded() override;
 
  private:
   const BondholderVariant& variant_;
-  bool withdrawn_ = false;
 };
 
 // The list window of a list key (null for another key), made without an owner.

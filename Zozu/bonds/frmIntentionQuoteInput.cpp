@@ -120,6 +120,7 @@ AnsiString TIntentionQuoteInput::PlaceCode() const {
 }
 
 void TIntentionQuoteInput::BONDIDChange() {
+  if (TakeTypedCode(BONDID)) return;  // the entry's own change did the rest
   const AnsiString text = Trim(BONDID->Text());
   if (text.size() < 6 && isVisible()) DropDownCodeList(BONDID);
   const AnsiString code = text.substr(0, 6);

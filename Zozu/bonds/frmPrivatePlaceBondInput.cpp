@@ -187,6 +187,7 @@ void TPrivatePlaceBondInput::InterestBySpeed() {
 }
 
 void TPrivatePlaceBondInput::BONDIDChange() {
+  if (TakeTypedCode(BONDID)) return;  // the entry's own change did the rest
   EmptyPrices();
   const AnsiString text = Trim(BONDID->Text());
   if (text.size() < 6 && isVisible()) DropDownCodeList(BONDID);

@@ -86,6 +86,7 @@ void TTrusteeshipForm::FormShow(QObject* Sender) {
 }
 
 void TTrusteeshipForm::BONDIDChange() {
+  if (TakeTypedCode(BONDID)) return;  // the entry's own change did the rest
   if (Trim(BONDID->Text()).size() < 6 && isVisible() && BONDID->count() > 0) DropDownCodeList(BONDID);
 }
 

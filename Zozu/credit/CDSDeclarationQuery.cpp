@@ -11,7 +11,7 @@ AnsiString CommonMeta(const AnsiString& fee, bool execNo, int productFlagWidth) 
   const AnsiString flagWidth = std::to_string(productFlagWidth);
   return AnsiString() +
     "<SB_NO PK=\"SB_NO\" Type=\"number\" Width=\"80\" Align=\"center\">申报编号</SB_NO>"
-    "<SB_DATE Width=\"90\" Align=\"center\">申报日期</SB_DATE>"
+    "<SB_DATE Type=\"date\" Width=\"90\" Align=\"center\">申报日期</SB_DATE>"
     "<SB_TIME Width=\"90\" Align=\"center\">申报时间</SB_TIME>"
     "<BTRADER Width=\"80\" Align=\"center\">买方交易员</BTRADER>"
     "<BCOMPANY Width=\"80\" Align=\"center\">买方债券交易参与人</BCOMPANY>"
@@ -51,7 +51,7 @@ AnsiString CommonMeta(const AnsiString& fee, bool execNo, int productFlagWidth) 
     "<S_MANAGER Width=\"90\" Align=\"center\">卖方投资经理</S_MANAGER>"
     "<S_TOUCH Width=\"90\" Align=\"center\">卖方联系方式</S_TOUCH>"
     "<S_TRUST Width=\"90\" Align=\"center\">卖方托管机构</S_TRUST>"
-    "<STARTDATE Width=\"80\" Align=\"center\">起始日</STARTDATE>"
+    "<STARTDATE Type=\"date\" Width=\"80\" Align=\"center\">起始日</STARTDATE>"
     "<DEADLINE Type=\"number\" Width=\"100\" Align=\"center\">截止日</DEADLINE>"
     "<LIMIT Type=\"number\" Width=\"100\" Align=\"right\">期限</LIMIT>"
     "<CAPITAL Type=\"alpha\" Width=\"110\" Align=\"right\">名义本金</CAPITAL>"
@@ -59,7 +59,7 @@ AnsiString CommonMeta(const AnsiString& fee, bool execNo, int productFlagWidth) 
     "<SETTLE_MODE Width=\"110\" Align=\"center\">结算方式</SETTLE_MODE>"
     "<PROTECTRATE Width=\"110\" Align=\"center\">保护费率</PROTECTRATE>"
     "<" + fee + " Width=\"110\" Align=\"center\">前端费用</" + fee + ">"
-    "<FRONTDATE Width=\"110\" Align=\"center\">保护费支付日</FRONTDATE>"
+    "<FRONTDATE Type=\"date\" Width=\"110\" Align=\"center\">保护费支付日</FRONTDATE>"
     "<REFERENCEBODY Width=\"110\" Align=\"center\">参考实体</REFERENCEBODY>"
     "<REFERENCELEVEL Width=\"110\" Align=\"center\">参考实体主体评级</REFERENCELEVEL>"
     "<RATEBACK Align=\"center\">约定回收率</RATEBACK>"
@@ -139,7 +139,7 @@ AnsiString TCDSDeclarationQuery::RequestValue(const AnsiString& name) {
 const CDSDeclarationKind& TCDSSettleQuery::Kind() {
   static const CDSDeclarationKind kind{
       "合约了结申报查询", "m", "FRONTFEE",
-      {{"SETTLE_DATE", "<SETTLE_DATE Width=\"80\" Align=\"center\">合约了结日</SETTLE_DATE>"},
+      {{"SETTLE_DATE", "<SETTLE_DATE Type=\"date\" Width=\"80\" Align=\"center\">合约了结日</SETTLE_DATE>"},
        {"STATUS", "<STATUS Width=\"110\" Align=\"center\">申报状态</STATUS>"}}};
   return kind;
 }
@@ -149,7 +149,7 @@ TCDSSettleQuery::TCDSSettleQuery(QWidget* owner) : TCDSDeclarationQuery(Kind(), 
 const CDSDeclarationKind& TCDSTerminalQuery::Kind() {
   static const CDSDeclarationKind kind{
       "提前终止申报查询", "f", "FRONDFEE",
-      {{"TER_DATE", "<TER_DATE Width=\"80\" Align=\"center\">提前终止日</TER_DATE>"},
+      {{"TER_DATE", "<TER_DATE Type=\"date\" Width=\"80\" Align=\"center\">提前终止日</TER_DATE>"},
        {"TER_AMOUNT", "<TER_AMOUNT Width=\"80\" Align=\"center\">提前终止金额</TER_AMOUNT>"},
        {"STATUS", "<STATUS Width=\"110\" Align=\"center\">申报状态</STATUS>"}}};
   return kind;

@@ -359,7 +359,7 @@ TCDXTerms::TCDXTerms(QWidget* parent, CDXTermsKind kind) : QTabWidget(parent), k
     XMLGrid1 = new TXMLGrid(q);
     XMLGrid1->setObjectName(QStringLiteral("XMLGrid1"));
     XMLGrid1->LoadDefinition(
-        "<Meta><DATE Width=\"145\" Align=\"center\">保护费支付日</DATE><SUM Width=\"145\" "
+        "<Meta><DATE Type=\"date\" Width=\"145\" Align=\"center\">保护费支付日</DATE><SUM Width=\"145\" "
         "Align=\"center\">保护费支付金额</SUM><NO PK=\"NO\" Visible=\"false\" Type=\"number\">编号</NO></Meta>");
     PAY_DATE = Date(q, "PAY_DATE");
     edtFirstAmount = Edit(q, "edtFirstAmount", 16);

@@ -285,6 +285,7 @@ void TCDSEventPanel::LoadBondCodes() {
 }
 
 void TCDSEventPanel::BondCodeChanged() {
+  if (TakeTypedCode(BONDID)) return;  // the entry's own change did the rest
   const AnsiString s = Trim(BONDID->Text());
   if (s.size() < 6 && BONDID->isVisible()) DropDownCodeList(BONDID);
   edtBondName->SetText(CdsSecurityName(s.substr(0, 6)));

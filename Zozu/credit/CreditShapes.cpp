@@ -66,7 +66,7 @@ const char kDebtMeta[] =
     "<NAME Width=\"68\" Align=\"center\">债券简称</NAME>"
     "<BONDNO PK=\"BONDNO\" Visible=\"false\" Type=\"number\">编号</BONDNO></Meta>";
 const char kScheduleMeta[] =
-    "<Meta><DATE Width=\"145\" Align=\"center\">保护费支付日</DATE>"
+    "<Meta><DATE Type=\"date\" Width=\"145\" Align=\"center\">保护费支付日</DATE>"
     "<SUM Width=\"145\" Align=\"center\">保护费支付金额</SUM><NO PK=\"NO\" Visible=\"false\" Type=\"number\">NO</NO></Meta>";
 
 // The next label and field pair of a grid of columns pairs a row.

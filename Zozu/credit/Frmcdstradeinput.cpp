@@ -118,6 +118,7 @@ void TCDSTradeForm::TRADERIDChange(QObject*) {
 }
 
 void TCDSTradeForm::BONDIDChange(QObject*) {
+  if (TakeTypedCode(PageControl2->BONDID)) return;  // the entry's own change did the rest
   TCDSContractPages* p = PageControl2;
   const AnsiString s = Trim(p->BONDID->Text());
   if (s.size() < 6 && p->BONDID->isVisible()) DropDownCodeList(p->BONDID);

@@ -26,7 +26,7 @@ const char kMeta[] =
     "Width=\"120\">CDX简称</CDXNAME><DEADLINE Type=\"number\" Align=\"center\" Width=\"60\">期限</DEADLINE>"
     "<BUYINGSPREAD Type=\"number\" Align=\"center\" Width=\"100\">买价（BP）</BUYINGSPREAD><SELLINGSPREAD "
     "Type=\"number\" Align=\"center\" Width=\"100\">卖价（BP）</SELLINGSPREAD><INVESTORTYPE Align=\"center\" "
-    "Width=\"90\">投资者类型</INVESTORTYPE><SBDATE Align=\"center\" Width=\"90\">申报日期</SBDATE><SBTIME "
+    "Width=\"90\">投资者类型</INVESTORTYPE><SBDATE Type=\"date\" Align=\"center\" Width=\"90\">申报日期</SBDATE><SBTIME "
     "Align=\"center\" Width=\"90\">申报时间</SBTIME><STATUS Align=\"center\">状态</STATUS><SEQUENCENO Type=\"number\" "
     "PK=\"SEQUENCENO\" Visible=\"false\">序号</SEQUENCENO></Meta>";
 

@@ -38,12 +38,12 @@ ListSpec ManageSpec() {
   s.meta =
       "<Meta><SBNUM Type=\"number\" Align=\"center\" PK=\"SBNUM\">申报编号</SBNUM>"
       "<CDXNAME Width=\"120\" Align=\"center\">CDX简称</CDXNAME><DEADLINE Type=\"number\" Width=\"60\" "
-      "Align=\"center\">期限</DEADLINE><STARTDATE Visible=\"false\">起始日</STARTDATE><DUEDATE "
+      "Align=\"center\">期限</DEADLINE><STARTDATE Type=\"date\" Visible=\"false\">起始日</STARTDATE><DUEDATE "
       "Visible=\"false\">到期日</DUEDATE><BUYINGSPREAD Type=\"number\" Width=\"100\" "
       "Align=\"center\">买价（BP）</BUYINGSPREAD><SELLINGSPREAD Type=\"number\" Width=\"100\" "
       "Align=\"center\">卖价（BP）</SELLINGSPREAD><OURPARTIC Width=\"120\" "
       "Align=\"center\">本方债券交易参与人</OURPARTIC><INVESTORTYPE Width=\"90\" "
-      "Align=\"center\">投资者类型</INVESTORTYPE><SBDATE Width=\"90\" Align=\"center\">申报日期</SBDATE><SBTIME "
+      "Align=\"center\">投资者类型</INVESTORTYPE><SBDATE Type=\"date\" Width=\"90\" Align=\"center\">申报日期</SBDATE><SBTIME "
       "Width=\"90\" Align=\"center\">申报时间</SBTIME></Meta>";
   s.query.request.number = 3212;
   s.query.request.wait = false;

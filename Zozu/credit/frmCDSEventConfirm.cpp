@@ -49,15 +49,13 @@ TCDSEventConfirm::TCDSEventConfirm(QWidget* owner)
   edtPayWay->setEnabled(false);
   PlaceField(declaration_, 2, declarationCell_, "支付途径", edtPayWay);
   bsSkinPanel2 = new TCDSEventPanel(p, false);
-  // Two pages: the contract with the settlement's foot and the window's buttons, then the credit
-  // event's settlement terms.
+  // Two pages: the contract with the settlement's foot, then the credit event's settlement
+  // terms; the window's buttons stand below both, in sight whichever page is on show.
   auto* outer = static_cast<QVBoxLayout*>(ImagePanel1->layout());
   bsSkinPanel1 = new TbsSkinPanel(p, "bsSkinPanel1");
   auto* basic = new QVBoxLayout(bsSkinPanel1);
   outer->removeItem(Body);
-  outer->removeItem(Buttons);
   basic->addLayout(Body, 1);
-  basic->addLayout(Buttons);
   for (QWidget* hidden : std::initializer_list<QWidget*>{oldDate, oldNO, hgDir}) hidden->setParent(bsSkinPanel1);
   bsSkinPageControl1 = new QTabWidget(p);
   bsSkinPageControl1->setObjectName(u"bsSkinPageControl1"_s);

@@ -189,6 +189,16 @@ const InboxSpec& TCDSSettleConfirmManage::Spec() {
   return spec;
 }
 
-TCDSTerminalConfirmManage::TCDSTerminalConfirmManage(QWidget* owner) : TInboxForm(Spec(), owner) {}
-TCDSEventConfirmManage::TCDSEventConfirmManage(QWidget* owner) : TInboxForm(Spec(), owner) {}
-TCDSSettleConfirmManage::TCDSSettleConfirmManage(QWidget* owner) : TInboxForm(Spec(), owner) {}
+namespace {
+// The days of a declaration's contract read whole.
+void DaysWhole(TXMLGrid* grid) {
+  std::vector<std::pair<AnsiString, AnsiString>> days;
+  for (const char* field : {"STARTDATE", "DEADLINE", "FRONTDATE", "SETTLEDATE", "EXEC_DATE", "TERDATE"})
+    days.emplace_back(field, "2026-12-22");
+  WidenToValues(grid, days);
+}
+}  // namespace
+
+TCDSTerminalConfirmManage::TCDSTerminalConfirmManage(QWidget* owner) : TInboxForm(Spec(), owner) { DaysWhole(Grid); }
+TCDSEventConfirmManage::TCDSEventConfirmManage(QWidget* owner) : TInboxForm(Spec(), owner) { DaysWhole(Grid); }
+TCDSSettleConfirmManage::TCDSSettleConfirmManage(QWidget* owner) : TInboxForm(Spec(), owner) { DaysWhole(Grid); }

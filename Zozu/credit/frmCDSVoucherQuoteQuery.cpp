@@ -46,7 +46,7 @@ QuerySpec TCDSVoucherQuoteQuery::Spec() {
                          Translated("STATUS", "ORDER_STATUS")});
   s.gridName = "XMLGridBoq";
   s.meta =
-      "<Meta><DATE Align=\"center\">申报日期</DATE><TIME Align=\"center\">申报时间</TIME>"
+      "<Meta><DATE Type=\"date\" Align=\"center\">申报日期</DATE><TIME Align=\"center\">申报时间</TIME>"
       "<ORDERNO PK=\"ORDERNO\" Type=\"number\" Align=\"center\">订单号</ORDERNO>"
       "<REQUEST Align=\"center\">约定号</REQUEST><BONDID Align=\"center\">证券代码</BONDID>"
       "<DIR Align=\"center\">买卖方向</DIR><VOLUMN Type=\"number\" Align=\"center\">数量</VOLUMN>"

@@ -126,6 +126,7 @@ void TVoucherTradeInput::LoadVoucherList() {
 }
 
 void TVoucherTradeInput::BONDIDChange(QObject*) {
+  if (TakeTypedCode(BONDID)) return;  // the entry's own change did the rest
   PRICE->SetText("");
   const AnsiString text = Trim(BONDID->Text());
   if (text.size() < 6 && BONDID->hasFocus()) DropDownCodeList(BONDID);

@@ -57,3 +57,24 @@ void DropDownCodeList(QComboBox* box) {
   under.setWidth(std::max(under.width(), wide));
   list->complete(under);
 }
+
+bool TakeTypedCode(QComboBox* box) {
+  if (box == nullptr || !box->isEditable() || box->lineEdit() == nullptr) return false;
+  const QString typed = box->currentText();
+  if (typed.isEmpty() || typed.trimmed() != typed) return false;
+  int found = -1;
+  for (int i = 0; i < box->count(); ++i) {
+    const QString entry = box->itemText(i);
+    if (entry != typed && !entry.startsWith(typed + u' ')) continue;
+    if (found >= 0) return false;  // the code of two entries: the trader picks one
+    found = i;
+  }
+  if (found < 0 || (found == box->currentIndex() && box->itemText(found) == typed)) return false;
+  if (QCompleter* list = box->completer(); list && list->popup() && list->popup()->isVisible()) list->popup()->hide();
+  box->setCurrentIndex(found);
+  if (box->itemText(found) != box->currentText()) box->setEditText(box->itemText(found));
+  // What the entry adds to the code stands selected: typed on, the trader's keys replace it.
+  const int rest = static_cast<int>(box->currentText().size() - typed.size());
+  if (rest > 0) box->lineEdit()->setSelection(static_cast<int>(box->currentText().size()), -rest);
+  return true;
+}

@@ -9,3 +9,10 @@ class QComboBox;
 // Drops the list down for the text as it stands (a box without an edit drops its own list down).
 // The first call makes the list of the box.
 void DropDownCodeList(QComboBox* box);
+
+// A code typed in full is taken as if its entry were picked: when the box's text is the whole of
+// exactly one entry, or the code an entry begins with before its blank, and that entry is not the
+// chosen one, it becomes the chosen one (its text in the box, its change handler run, the dropped
+// list closed), with what the entry adds to the code selected, so that keys typed on replace it.
+// Returns whether it chose an entry.
+bool TakeTypedCode(QComboBox* box);

@@ -168,6 +168,7 @@ void TContractManageForm::FillContracts(const AnsiString& reply) {
   }
   Grid->Clear();
   Grid->AppendRecords(xml, true);
+  WidenToShownValues(Grid);
 }
 
 void TContractManageForm::LoadDeclarations() {
@@ -184,6 +185,7 @@ void TContractManageForm::LoadDeclarations() {
   }
   Grid2->Clear();
   if (!reply.empty()) Grid2->AppendFieldRecords(reply, false);
+  WidenToShownValues(Grid2);
 }
 
 void TContractManageForm::RowDblClick(const AnsiString&) { OpenEntry(); }

@@ -127,3 +127,10 @@ bool IsSafeDateText(const AnsiString& text) {
   if (!d.isValid()) d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
   return d.isValid() && (t.size() == 8 || t.size() == 10);
 }
+
+AnsiString PriceText(const AnsiString& text) {
+  const AnsiString t = Trim(text);
+  long double value = 0;
+  if (t.empty() || t.find_first_not_of("0123456789.-") != AnsiString::npos || !TryStrToFloat(t, value)) return text;
+  return FormatFloat("0.0000", value);
+}

@@ -40,6 +40,9 @@ AnsiString PadText(const AnsiString& text, const AnsiString& fill, int width, bo
 AnsiString PadDecimalText(const AnsiString& text, const AnsiString& fill, int width, bool left);
 // yyyy年MM月dd日
 AnsiString FormatDateCn(const QDate& date);
+// A price as every price column writes it, to four decimals ("102.00" -> "102.0000"); a text that
+// is no number, or an empty one, as it stands.
+AnsiString PriceText(const AnsiString& text);
 
 // Byte checks.
 bool IsNumberChar(char c);

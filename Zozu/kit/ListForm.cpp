@@ -2,9 +2,12 @@
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "HttpParameter.h"
 #include "Messages.h"
@@ -93,6 +96,39 @@ void WidenToValues(TXMLGrid* grid, const std::vector<std::pair<AnsiString, AnsiS
         column->SetWidth(std::max(column->Width(), CellWidthFor(grid, value)));
 }
 
+void WidenToShownValues(TXMLGrid* grid, int widest) {
+  // A grid out of sight is widened as it shows: its view has no width of its own till then.
+  if (grid == nullptr || grid->IsEmpty() || !grid->InnerGrid->isVisible()) return;
+  QTableView* view = grid->InnerGrid;
+  if (view->horizontalHeader()->length() <= view->viewport()->width()) return;
+  constexpr int kRowsRead = 300;  // as far as a trader reads a list before scrolling it down
+  const int last = std::min(grid->RowCount(), grid->FirstDataRow + kRowsRead);
+  const QFontMetrics fm(grid->font());
+  const TXMLGridColumns& columns = grid->Columns();
+  for (int c = 1; c < columns.Count(); ++c) {
+    TXMLGridColumn* column = columns.GetItem(c);
+    const int at = grid->GridColumnOf(c);
+    if (!column->Visible() || column->Width() <= 0 || at <= 0) continue;
+    int longestRow = -1, longest = 0;
+    for (int r = grid->FirstDataRow; r < last; ++r)
+      if (const int advance = fm.horizontalAdvance(FromGbk(grid->GetCell(at, r))); advance > longest) {
+        longest = advance;
+        longestRow = r;
+      }
+    if (longestRow < 0) continue;
+    const AnsiString value = grid->GetCell(at, longestRow);
+    // The widths are the desk font's (see DrawnWidth): the column grows by what the value lacks
+    // in the grid's pixels, turned into the desk font's, until the grid draws the value whole.
+    for (int tries = 0; tries < 4 && grid->ShownText(at, longestRow) != value && column->Width() < widest; ++tries) {
+      const int drawn = grid->DrawnWidth(*column);
+      const double perUnit = std::max(1.0, static_cast<double>(drawn - 1) / column->Width());
+      const int lacking = CellWidthFor(grid, value) - view->columnWidth(at - 1);
+      const int grow = std::max(1, static_cast<int>(std::ceil(lacking / perUnit)));
+      column->SetWidth(std::min(widest, column->Width() + grow));
+    }
+  }
+}
+
 bool IsRecord(const AnsiString& record) { return !record.empty() && record != "<Record/>"; }
 
 bool TListForm::HasSelection() const { return IsRecord(selected_) && !Grid->IsEmpty(); }
@@ -138,6 +174,7 @@ void TListForm::ShowRecords(const std::vector<AnsiString>& records) {
   // The grid finds the selected record again by its key.
   Grid->Clear();
   Grid->AppendRecords(text, !spec_.query.keysOnce);
+  WidenToShownValues(Grid);
 }
 
 void TListForm::EnableRecordButtons() {
@@ -165,6 +202,7 @@ void TListForm::RefreshFieldRows() {
   Grid->Clear();
   if (!chosen) Grid->ChooseKey("");
   if (!Trim(reply).empty()) Grid->AppendFieldRecords(reply, spec_.query.duplicates);
+  WidenToShownValues(Grid);
   total_ = Grid->IsEmpty() ? 0 : Grid->ShownCount;
 }
 
@@ -185,7 +223,10 @@ void TListForm::FormShow(QObject* Sender) {
   TbaseForm::FormShow(Sender);
   for (const ListButton& b : spec_.buttons)
     if (TbsSkinButton* button = Button(b.name)) button->setVisible(ButtonWanted(b));
-  if (spec_.showOnLoad) Guard(this, [this] { Refresh(); });
+  if (spec_.showOnLoad)
+    Guard(this, [this] { Refresh(); });
+  else
+    WidenToShownValues(Grid);  // rows that came while it was out of sight
 }
 
 void TListForm::FormClose(QObject* Sender, TCloseAction& Action) {

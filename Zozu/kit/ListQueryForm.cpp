@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "Controls.h"
+#include "ListForm.h"
 #include "PagedQueryForm.h"
 #include "XmlGrid.h"
 
@@ -37,6 +38,7 @@ std::vector<AnsiString> TListQueryForm::Query(const AnsiString& request) {
 void TListQueryForm::Show(const std::vector<AnsiString>& records) {
   FRecords = records;
   FillGrid(XMLGrid1, FRecords);
+  WidenToShownValues(XMLGrid1);
 }
 
 std::pair<TbsSkinDateEdit*, TbsSkinDateEdit*> TListQueryForm::AddDateRange() {

@@ -1,5 +1,7 @@
 #include "PagedQueryForm.h"
 
+#include "ListForm.h"
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -144,6 +146,7 @@ void TPagedQueryForm::QueryClick(QObject* Sender) {
       Grid->Clear();
       Grid->AppendRecords(text + "</Root>", true);
     }
+    WidenToShownValues(Grid);
   }
   ShowPaging();
   if (!spec_.emptyMessage.empty() && !IsExportRequest(request) && Grid->IsEmpty())

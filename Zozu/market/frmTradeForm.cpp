@@ -338,6 +338,7 @@ void TTradeForm::closeEvent(QCloseEvent* e) {
 
 void TTradeForm::FormCreate() {
   ProductCodes().clear();
+  ++ProductCodesMade();
   BondNames.clear();
   BONDID->Items.Clear();
   BONDID->Items.Add(kShow30);
@@ -353,6 +354,9 @@ void TTradeForm::FormCreate() {
   BONDID->blockSignals(true);
   BONDID->SetItemIndex(0);
   BONDID->blockSignals(false);
+  // The day's securities, participants and traders: the names the windows' lists show, their
+  // glyphs made ready while the terminal is idle after the login.
+  TXMLGrid::PrepareTexts(InitData.BondList() + "^" + InitData.DealerList() + "^" + InitData.TraderList());
 }
 
 int32_t TTradeForm::ServerDay() { return market::DateToYyyymmdd(ServerDate); }
@@ -397,15 +401,40 @@ bool TTradeForm::UpdateQuote(const AnsiString& record) {
   return true;
 }
 
-TTradeForm::QuoteSlot& TTradeForm::SlotOf(const AnsiString& code, const char* quoteCode) {
-  if (quoteSlots_.size() > QuoteMap.size() || quoteSlots_.size() > QuoteRecords.size()) quoteSlots_.clear();
+size_t& ProductCodesMade() {
+  static size_t made = 0;
+  return made;
+}
+
+TTradeForm::QuoteSlot& TTradeForm::SlotOf(const AnsiString& code, const char* quoteCode, size_t place) {
+  if (quoteSlots_.size() > QuoteMap.size() || quoteSlots_.size() > QuoteRecords.size() ||
+      slotsProducts_ != ProductCodesMade()) {
+    quoteSlots_.clear();
+    batchOrder_.clear();
+    slotsProducts_ = ProductCodesMade();
+  }
+  // A batch names its securities in the order the last one did: the slot at the same place is
+  // the one, found without a look-up.
+  if (place < batchOrder_.size() && batchOrder_[place].first == code) return *batchOrder_[place].second;
   auto [at, made] = quoteSlots_.try_emplace(code);
+  QuoteSlot& slot = at->second;
   if (made) {
     // The quote is kept under its code's first 6 bytes, the record under the whole code.
-    at->second.quote = code == quoteCode ? &QuoteMap[code] : nullptr;
-    at->second.record = &QuoteRecords[code];
+    slot.quote = code == quoteCode ? &QuoteMap[code] : nullptr;
+    slot.record = &QuoteRecords[code];
+    slot.product = &ProductCodes()[code];
   }
-  return at->second;
+  if (place < batchOrder_.size()) batchOrder_[place] = {code, &slot};
+  else if (place == batchOrder_.size()) batchOrder_.emplace_back(code, &slot);
+  return slot;
+}
+
+bool TTradeForm::ShownByDefault(const AnsiString& code, QuoteSlot& slot) {
+  if (slot.defaultsSeen != DefaultCodes.size()) {
+    slot.shown = DefaultCodes.count(code) != 0;
+    slot.defaultsSeen = DefaultCodes.size();
+  }
+  return slot.shown;
 }
 
 void TTradeForm::KeepQuote(const TStockQuote& q, TStockQuote* at) {
@@ -426,6 +455,7 @@ void TTradeForm::MarkInfoMsg(const AnsiString& text) {
   std::vector<std::string_view> fields;
   market::QuoteTimes times;
   AnsiString code;
+  size_t place = 0;
   rec::ForEachLine(text, market::kQuoteWidth, [&](std::string_view record) {
     // A record that cannot be read is left out; the rest of the batch is shown. An empty
     // piece (a trailing "^") is nothing.
@@ -438,10 +468,10 @@ void TTradeForm::MarkInfoMsg(const AnsiString& text) {
       return;
     }
     code.assign(fields[0]);
-    QuoteSlot& slot = SlotOf(code, q.Code);
+    QuoteSlot& slot = SlotOf(code, q.Code, place++);
     KeepQuote(q, slot.quote);
     slot.record->assign(record);
-    const AnsiString& product = ProductCodes()[code];
+    const AnsiString& product = *slot.product;
     AnsiString* rows = nullptr;
     if (product == "05") {
       rows = &repo;
@@ -451,14 +481,14 @@ void TTradeForm::MarkInfoMsg(const AnsiString& text) {
       if (FirstBatch) {
         // A security the batch names again (a later record of the same one) is the row taken
         // already: it takes no second place among the thirty.
-        if (DefaultCodes.count(code)) {
+        if (ShownByDefault(code, slot)) {
           rows = &general;
         } else if (taken < 30) {
           rows = &general;
           DefaultCodes[code] = code;
           ++taken;
         }
-      } else if (DefaultCodes.count(code)) {
+      } else if (ShownByDefault(code, slot)) {
         rows = &general;
       }
     } else if (code == filter) {

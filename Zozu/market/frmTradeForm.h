@@ -25,7 +25,9 @@ class TTrendChartForm;
 
 // Security code -> two-digit product code, filled from the security list when the market
 // window is made; a code looked up that is not there is inserted with an empty product code.
+// Its entries are erased only when it is filled again, which ProductCodesMade counts.
 std::map<AnsiString, AnsiString>& ProductCodes();
+size_t& ProductCodesMade();
 
 class TTradeForm : public TKitForm {
   Q_OBJECT
@@ -145,14 +147,23 @@ class TTradeForm : public TKitForm {
  private:
   AnsiString Filter() const;
   int ShortNameColumn(TXMLGrid* grid) const;
-  // Where a security's quote and record stand in QuoteMap and QuoteRecords, by the code its
-  // records carry: a batch finds both in one look-up. Forgotten when those maps lose entries.
+  // Where a security's quote, record and product code stand in QuoteMap, QuoteRecords and
+  // ProductCodes, by the code its records carry, and whether DefaultCodes holds it (as of the
+  // size DefaultCodes had, which only grows): a batch finds them all in one look-up, or none
+  // where the last batch had the same security at the same place. Forgotten when those maps
+  // lose entries.
   struct QuoteSlot {
     TStockQuote* quote = nullptr;
     AnsiString* record = nullptr;
+    const AnsiString* product = nullptr;
+    size_t defaultsSeen = size_t(-1);
+    bool shown = false;
   };
-  QuoteSlot& SlotOf(const AnsiString& code, const char* quoteCode);
+  QuoteSlot& SlotOf(const AnsiString& code, const char* quoteCode, size_t place);
+  bool ShownByDefault(const AnsiString& code, QuoteSlot& slot);
   std::unordered_map<AnsiString, QuoteSlot> quoteSlots_;
+  std::vector<std::pair<AnsiString, QuoteSlot*>> batchOrder_;  // the last batch's codes in order
+  size_t slotsProducts_ = 0;  // ProductCodesMade when the slots were found
 };
 
 // The one market window (null while there is none).

@@ -54,9 +54,9 @@ inline ReplyLayout DealReply(std::initializer_list<ReplyField> own) {
                                Kept("ABSBONDID"),
                                Kept("ABSBONDNAME"),
                                Translated("ABSTGPLACE", "ABS_PLACE"),
-                               Computed("ABSSPEED", SettlementSpeed),
+                               Computed("ABSSPEED", DealSettlementSpeed),
                                Translated("ABSPRICE", "ABS_PRICE_TYPE"),
-                               Computed("ABSSETTLEDATE", SettlementDate),
+                               Computed("ABSSETTLEDATE", DealSettlementDate),
                                Kept("NO_BUY"),
                                Kept("NO_SELL"),
                                Kept("NO_DEAL")};

@@ -1,11 +1,12 @@
 #include "frmBOQQueryForm.h"
 
+#include "KitCommon.h"
 #include "SettlementColumns.h"
 
 namespace {
 
 const char kMeta[] =
-    "<Meta><IFQ_DATE Align=\"center\">报价日期</IFQ_DATE><IFQ_TIME Align=\"center\">报价时间</IFQ_TIME>"
+    "<Meta><IFQ_DATE Type=\"date\" Align=\"center\">报价日期</IFQ_DATE><IFQ_TIME Align=\"center\">报价时间</IFQ_TIME>"
     "<BOND_ID Align=\"center\">证券代码</BOND_ID><BOND_NAME Align=\"center\">证券简称</BOND_NAME>"
     "<BUY_COMPANYID Align=\"center\" Width=\"90\">买入报价方</BUY_COMPANYID>"
     "<BUY_PRICE Type=\"number\" Align=\"right\" Width=\"100\">买入价（净价）</BUY_PRICE>"
@@ -23,7 +24,7 @@ const char kMeta[] =
     "<ABSBONDID Align=\"center\">中债代码</ABSBONDID><ABSBONDNAME Align=\"center\">中债简称</ABSBONDNAME>"
     "<ABSTGPLACE Align=\"center\">结算场所</ABSTGPLACE><ABSSPEED Align=\"center\">结算速度</ABSSPEED>"
     "<ABSPRICE Align=\"center\">价格类型</ABSPRICE>"
-    "<ABSSETTLEDATE Align=\"center\" Width=\"90\">结算日期</ABSSETTLEDATE>"
+    "<ABSSETTLEDATE Type=\"date\" Align=\"center\" Width=\"90\">结算日期</ABSSETTLEDATE>"
     "<PRODUCT_TYPE Align=\"center\" Width=\"-1\">产品类型</PRODUCT_TYPE><BOND_TYPE Width=\"-1\">证券类别</BOND_TYPE>"
     "<NO_BUY Align=\"right\" Type=\"number\" Width=\"90\">买入订单号</NO_BUY>"
     "<NO_SELL Align=\"right\" Type=\"number\" Width=\"90\">卖出订单号</NO_SELL>"
@@ -41,8 +42,8 @@ QuerySpec TBOQQueryForm::Spec() {
   s.requestOrder = {"TYPE_COMPANY", "NAME_COMPANY", "BOND_TYPE", "BOND_ID", "TRADER", "DATE_START", "DATE_END"};
   s.steps = {"TRADER", "DATE_START", kPageCheck, kThrottleStep};
   s.reply = {Kept("IFQ_DATE"), Kept("IFQ_TIME"), Kept("BOND_ID"), Kept("BOND_NAME"), Kept("BUY_COMPANYID"),
-             Kept("BUY_PRICE"), Kept("BUY_VOL"), Kept("BUY_DEAL_VOL"), Kept("BUY_FULLPRICE"),
-             Kept("BUY_PROFITRATIO"), Kept("SELL_COMPANYID"), Kept("SELL_PRICE"), Kept("SELL_VOL"),
+             Computed("BUY_PRICE", [](const ReplyRow& r) { return PriceText(r.Value("BUY_PRICE")); }), Kept("BUY_VOL"), Kept("BUY_DEAL_VOL"), Kept("BUY_FULLPRICE"),
+             Kept("BUY_PROFITRATIO"), Kept("SELL_COMPANYID"), Computed("SELL_PRICE", [](const ReplyRow& r) { return PriceText(r.Value("SELL_PRICE")); }), Kept("SELL_VOL"),
              Kept("SELL_DEAL_VOL"), Kept("SELL_FULLPRICE"), Kept("SELL_PROFITRATIO"), Kept("INTEREST"),
              Translated("STATUS", "ORDER_STATUS"), Kept("ABSBONDID"), Kept("ABSBONDNAME"),
              Translated("ABSTGPLACE", "ABS_PLACE"), Computed("ABSSPEED", SettlementSpeed),

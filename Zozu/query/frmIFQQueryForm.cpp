@@ -1,5 +1,7 @@
 #include "frmIFQQueryForm.h"
 
+#include "KitCommon.h"
+
 #include <QKeyEvent>
 
 namespace {
@@ -7,7 +9,7 @@ namespace {
 const char kMeta[] =
     "<Meta><NO_BUY Align=\"right\" Type=\"number\">买入订单号</NO_BUY>"
     "<NO_SELL Align=\"right\" Type=\"number\">卖出订单号</NO_SELL>"
-    "<IFQ_DATE Align=\"center\">报价日期</IFQ_DATE><IFQ_TIME Align=\"center\">报价时间</IFQ_TIME>"
+    "<IFQ_DATE Type=\"date\" Align=\"center\">报价日期</IFQ_DATE><IFQ_TIME Align=\"center\">报价时间</IFQ_TIME>"
     "<BOND_ID Align=\"center\">证券代码</BOND_ID><BOND_NAME Align=\"center\">证券简称</BOND_NAME>"
     "<BUY_COMPANYID Align=\"center\" Width=\"90\">买入报价方</BUY_COMPANYID>"
     "<BUY_PRICE Type=\"number\" Align=\"right\" Width=\"90\">买入价（净价）</BUY_PRICE>"
@@ -41,8 +43,8 @@ QuerySpec TIFQQueryForm::Spec() {
   s.requestOrder = {"TYPE_COMPANY", "ID_COMPANY", "BOND_TYPE", "BOND_ID", "TRADER", "DATE_START", "DATE_END"};
   s.steps = {kThrottleStep, "TRADER", "DATE_START", kPageCheck};
   s.reply = {Kept("IFQ_DATE"),       Kept("IFQ_TIME"),      Kept("BOND_ID"),         Kept("BOND_NAME"),
-             Kept("BUY_COMPANYID"),  Kept("BUY_PRICE"),     Kept("BUY_VOL"),         Kept("BUY_FULLPRICE"),
-             Kept("BUY_PROFITRATIO"), Kept("SELL_COMPANYID"), Kept("SELL_PRICE"),     Kept("SELL_VOL"),
+             Kept("BUY_COMPANYID"),  Computed("BUY_PRICE", [](const ReplyRow& r) { return PriceText(r.Value("BUY_PRICE")); }),     Kept("BUY_VOL"),         Kept("BUY_FULLPRICE"),
+             Kept("BUY_PROFITRATIO"), Kept("SELL_COMPANYID"), Computed("SELL_PRICE", [](const ReplyRow& r) { return PriceText(r.Value("SELL_PRICE")); }),     Kept("SELL_VOL"),
              Kept("SELL_FULLPRICE"), Kept("SELL_PROFITRATIO"), Kept("INTEREST"),
              Translated("STATUS", "ORDER_STATUS"), Kept("PRODUCT_TYPE"), Kept("BOND_TYPE"), Kept("NO_BUY"),
              Kept("NO_SELL"),        SequenceNo()};

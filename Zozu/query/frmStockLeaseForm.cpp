@@ -10,7 +10,7 @@ QuerySpec LeaseSpec(int command, const char* caption, const std::array<int, 9>& 
   struct Column {
     const char *field, *title, *attributes;
   } const columns[] = {
-      {"NO_DEAL", "成交编号", "Align=\"right\" Type=\"number\""}, {"DATE", "成交日期", "Align=\"center\""},
+      {"NO_DEAL", "成交编号", "Align=\"right\" Type=\"number\""}, {"DATE", "成交日期", "Align=\"center\" Type=\"date\""},
       {"COMPANY_NAME", "交易商简称", "Align=\"center\""},        {"BOND_ID", "证券代码", "Align=\"center\""},
       {"BOND_NAME", "证券名称", "Align=\"center\""},             {"ACCOUNT", "成交账户", "Align=\"center\""},
       {"PRICE", "价格", "Type=\"number\" Align=\"right\""},      {"VOL", "数量", "Type=\"number\" Align=\"right\""},

@@ -18,7 +18,7 @@ inline constexpr char kRfqSettlementColumns[] =
     "<ABSTGPLACE Align=\"center\">结算场所</ABSTGPLACE>"
     "<ABSSPEED Align=\"center\">结算速度</ABSSPEED>"
     "<ABSPRICE Align=\"center\">价格类型</ABSPRICE>"
-    "<ABSSETTLEDATE Align=\"center\" Width=\"90\">结算日期</ABSSETTLEDATE>"
+    "<ABSSETTLEDATE Type=\"date\" Align=\"center\" Width=\"90\">结算日期</ABSSETTLEDATE>"
     "<SBVOLUME Align=\"center\" Type=\"number\">申报数量</SBVOLUME>"
     "<SETTLEMODE Align=\"center\" Width=\"90\">结算方式</SETTLEMODE>"
     "</Meta>";
@@ -27,8 +27,8 @@ class QHBoxLayout;
 class QVBoxLayout;
 
 // The frame of the two RFQ windows: a stay-on-top window with a row of buttons over its grid,
-// the grid's pop-up, client, timer and selection, the hovered cell and the place of the last
-// formatted row; Escape closes it.
+// the grid's pop-up, client, timer and selection, the hovered cell and the place of the row
+// being formatted; Escape closes it.
 class TRfqListForm : public QWidget {
  public:
   QMenu* PopupMenu1;
@@ -44,7 +44,7 @@ class TRfqListForm : public QWidget {
   virtual void FormShow() = 0;
 
   // The cell display of the RFQ grids (sent and received): direction, time, status, place and,
-  // after the place (kept in lastPlaceCode), speed and date, price type and settlement mode.
+  // by the row's place (lastPlaceCode), speed and date, price type and settlement mode.
   static void FormatRfqCell(const AnsiString& aFieldName, AnsiString& aVal, AnsiString& lastPlaceCode);
   // Whether the cell (x, y) of grid is a filled security code in column codeColumn.
   static bool OverSecurityCode(TXMLGrid* grid, int codeColumn, int x, int y);
@@ -84,7 +84,11 @@ void WireRfqGrid(Form* f, TXMLGrid* grid, void (Form::*format)(const AnsiString&
   QObject::connect(f->Timer1, &QTimer::timeout, f, [f] { Guard(f, [f] { f->Timer1Timer(); }); });
   f->Timer1->start();
   grid->OnRowSelect = [f](TXMLGrid*, int, int, const AnsiString& record) { f->SelectedRecord = record; };
-  grid->OnFormat = [f, format](TXMLGrid*, const AnsiString& n, AnsiString& v) { (f->*format)(n, v); };
+  // A cell is shown by its own row's place, in whatever order the grid asks for its cells.
+  grid->OnFormat = [f, format](TXMLGrid* g, const AnsiString& n, AnsiString& v) {
+    f->LastPlaceCode = g->GetFieldValue("ABSTGPLACE");
+    (f->*format)(n, v);
+  };
   grid->OnMouseMove = [f, move](TXMLGrid*, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
     (f->*move)(x, y);
   };

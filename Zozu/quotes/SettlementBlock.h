@@ -58,8 +58,9 @@ AnsiString SettlementTypeCaption(const AnsiString& settlementType);
 // A settlement cell of a quote or RFQ list shown: the place ("ABSTGPLACE"), price type
 // ("ABSPRICE") and settlement mode ("SETTLEMODE") by their code tables, the speed ("ABSSPEED")
 // as "T+" and the speed; neither speed nor date ("ABSSETTLEDATE") at the exchange. placeCode
-// keeps the row's place code from its place column, which comes before the others; any other
-// field is left as it is.
+// is the place code of the row whose cell it is (its window reads it off the row's record, so
+// that a cell reads alike in whatever order the grid asks for the cells); any other field is
+// left as it is.
 void ShowSettlementCell(const AnsiString& field, AnsiString& value, AnsiString& placeCode);
 
 // The settlement date of speed "0" (field 1) or "1" (field 2) of the first record of part 14;

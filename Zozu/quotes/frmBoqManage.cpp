@@ -258,6 +258,8 @@ void TBoqManageForm::LoadCounterparties(const AnsiString& codes) {
   AnsiString rest = codes;
   for (int i = 0; i < n; ++i) {
     const AnsiString code = CutFirstField(rest, "*");
+    // Each code is closed by a "*": the empty piece after the last one names no participant.
+    if (code.empty()) continue;
     auto it = ParticipantNames().find(code);
     TeSListBox1->addItem(FromGbk(it == ParticipantNames().end() ? AnsiString() : it->second));
   }
@@ -317,6 +319,7 @@ void TBoqManageForm::TeButton2Click() {
 }
 
 void TBoqManageForm::BONDIDChange() {
+  if (TakeTypedCode(BONDID)) return;  // the entry's own change did the rest
   for (TLabel* l : {BoqBuyYield, BoqSellYield, IfqBuyYield, IfqSellYield}) l->setText(QString());
   const AnsiString text = Trim(BONDID->Text());
   if (text.size() < 6 && isVisible()) DropDownCodeList(BONDID);

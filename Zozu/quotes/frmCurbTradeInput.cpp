@@ -165,6 +165,7 @@ void TCurbTradeInputForm::FormCreate() {
 void TCurbTradeInputForm::FormShow(QObject*) { FormCreate(); }
 
 void TCurbTradeInputForm::BONDIDChange() {
+  if (TakeTypedCode(BONDID)) return;  // the entry's own change did the rest
   const AnsiString text = Trim(BONDID->Text());
   if (text.size() < 6 && isVisible()) DropDownCodeList(BONDID);
   edtNBondName->SetText(SecurityTermsOf(text.substr(0, 6)).shortName);

@@ -7,7 +7,7 @@ namespace {
 const char kMeta[] =
     "<Meta><NO_BUY Type=\"number\" Align=\"right\" Width=\"100\">买入订单号</NO_BUY>"
     "<NO_SELL Type=\"number\" Align=\"right\" Width=\"100\">卖出订单号</NO_SELL>"
-    "<IFQ_DATE Align=\"center\" Width=\"100\">报价日期</IFQ_DATE><IFQ_TIME Align=\"center\" Width=\"100\">报价时间</IFQ_TIME>"
+    "<IFQ_DATE Type=\"date\" Align=\"center\" Width=\"100\">报价日期</IFQ_DATE><IFQ_TIME Align=\"center\" Width=\"100\">报价时间</IFQ_TIME>"
     "<BOND_ID Align=\"center\" Width=\"100\">证券代码</BOND_ID><BOND_NAME Align=\"center\" Width=\"100\">证券名称</BOND_NAME>"
     "<BUY_COMPANYID Align=\"center\" Width=\"100\">买入报价方</BUY_COMPANYID>"
     "<BUY_PRICE Type=\"number\" Align=\"right\" Width=\"100\">买入价（净价）</BUY_PRICE>"

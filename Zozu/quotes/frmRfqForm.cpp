@@ -175,6 +175,7 @@ void TRfqForm::FitHeight() {
 }
 
 void TRfqForm::BONDIDChange() {
+  if (TakeTypedCode(BONDID)) return;  // the entry's own change did the rest
   const AnsiString text = Trim(BONDID->Text());
   if (text.size() < 6 && isVisible()) DropDownCodeList(BONDID);
   BONDIDExit();

@@ -96,7 +96,10 @@ TSelfBoqQueryForm::TSelfBoqQueryForm(QWidget* owner) : TOwnQuoteList(SelfBoqSpec
   }
   Body->insertWidget(0, TitleLabel);
   Body->insertLayout(1, groups);
-  Grid->OnFormat = [this](TXMLGrid*, const AnsiString& field, AnsiString& value) { XMLGrid1Format(field, value); };
+  Grid->OnFormat = [this](TXMLGrid* g, const AnsiString& field, AnsiString& value) {
+    RowPlaceCode = g->GetFieldValue("ABSTGPLACE");  // the place of the row whose cell this is
+    XMLGrid1Format(field, value);
+  };
   Grid->OnDataChange = [this](TXMLGrid*) { XMLGrid1DataChange(); };
   TYPE->OnChange = [this](QObject*) { TYPEChange(); };
   FormCreate();

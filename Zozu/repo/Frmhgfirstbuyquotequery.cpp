@@ -5,11 +5,11 @@
 namespace {
 
 const char kMeta[] =
-    "<Meta><NO Type=\"number\" Align=\"right\" Width=\"90\">申报编号</NO><DATE Align=\"center\" Width=\"90\">申报日期</DATE>"
+    "<Meta><NO Type=\"number\" Align=\"right\" Width=\"90\">申报编号</NO><DATE Type=\"date\" Align=\"center\" Width=\"90\">申报日期</DATE>"
     "<TIME Align=\"center\" Width=\"90\">申报时间</TIME><DIR Align=\"center\" Width=\"90\">回购方向</DIR>"
     "<LIMIT_HUIGOU Type=\"number\" Align=\"right\" Width=\"90\">回购期限(天)</LIMIT_HUIGOU>"
     "<RATE Type=\"number\" Align=\"right\" Width=\"90\">回购利率(%)</RATE>"
-    "<HGEND_DATE Align=\"center\" Width=\"90\">回购到期日</HGEND_DATE><BOND Align=\"center\" Width=\"90\">质押券代码</BOND>"
+    "<HGEND_DATE Type=\"date\" Align=\"center\" Width=\"90\">回购到期日</HGEND_DATE><BOND Align=\"center\" Width=\"90\">质押券代码</BOND>"
     "<BOND_NAME Align=\"center\" Width=\"90\">质押券简称</BOND_NAME>"
     "<STOCK_NUM Type=\"number\" Align=\"right\" Width=\"90\">质押券数量(千元面额/份)</STOCK_NUM>"
     "<RATIO Type=\"number\" Align=\"right\" Width=\"90\">折算比例(%)</RATIO>"

@@ -6,7 +6,7 @@
 namespace {
 
 const char kMeta[] =
-    "<Meta><NO Type=\"number\" Align=\"right\" Width=\"64\">申报编号</NO><DATE Align=\"center\" Width=\"90\">申报日期</DATE>"
+    "<Meta><NO Type=\"number\" Align=\"right\" Width=\"64\">申报编号</NO><DATE Type=\"date\" Align=\"center\" Width=\"90\">申报日期</DATE>"
     "<TIME Align=\"center\" Width=\"90\">申报时间</TIME><DIR Align=\"center\" Width=\"90\">回购方向</DIR>"
     "<LIMIT_HUIGOU Type=\"number\" Align=\"right\" Width=\"90\">回购期限(天)</LIMIT_HUIGOU>"
     "<BOND Align=\"center\" Width=\"90\">质押券代码</BOND><BOND_NAME Align=\"center\" Width=\"90\">质押券简称</BOND_NAME>"
@@ -15,8 +15,8 @@ const char kMeta[] =
     "<BOND_NUM Type=\"number\" Align=\"right\" Width=\"90\">质押数量(千元面额/份)</BOND_NUM>"
     "<RATIO Type=\"number\" Align=\"right\" Width=\"90\">折算比例(%)</RATIO>"
     "<FIRST_SUM Type=\"number\" Align=\"right\" Width=\"100\">成交金额(元)</FIRST_SUM>"
-    "<DEAL_DATE Align=\"center\" Width=\"90\">首次交收日</DEAL_DATE><HGEND_DATE Align=\"center\" Width=\"90\">回购到期日</HGEND_DATE>"
-    "<EXPIRE_DATE Align=\"center\" Width=\"90\">到期交收日</EXPIRE_DATE>"
+    "<DEAL_DATE Type=\"date\" Align=\"center\" Width=\"90\">首次交收日</DEAL_DATE><HGEND_DATE Type=\"date\" Align=\"center\" Width=\"90\">回购到期日</HGEND_DATE>"
+    "<EXPIRE_DATE Type=\"date\" Align=\"center\" Width=\"90\">到期交收日</EXPIRE_DATE>"
     "<SUPPNAME Align=\"center\" Width=\"110\">申报债券交易参与人简称</SUPPNAME>"
     "<TRADERNAME Align=\"center\" Width=\"110\">申报交易员代码</TRADERNAME><STATUS Align=\"center\" Width=\"80\">申报状态</STATUS>"
     "<MEMO Align=\"center\" Width=\"100\">备注</MEMO></Meta>";

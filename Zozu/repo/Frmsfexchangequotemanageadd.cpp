@@ -1,5 +1,7 @@
 #include "Frmsfexchangequotemanageadd.h"
 
+#include "CodeBox.h"
+
 #include "Numbers.h"
 #include "Controls.h"
 #include "EntryChecks.h"
@@ -52,11 +54,13 @@ TSFExchangeQuoteManageAdd::TSFExchangeQuoteManageAdd(QWidget* owner)
           {"换出全价估值(元)", OFULLVALUE},
           {"换出债券担保价值(元)", OVALUE}});
   BONDID->OnChange = [this](QObject*) {
+    if (TakeTypedCode(BONDID)) return;  // the entry's own change did the rest
     ShowBond(BONDID, edtNBondName, edtBasket, NCONVERT, NFULLVALUE);
     UpdateInGuaranteeValue();
     UpdateNewTotal();
   };
   OBONDID->OnChange = [this](QObject*) {
+    if (TakeTypedCode(OBONDID)) return;
     ShowBond(OBONDID, edtOBondName, nBasket, OCONVERT, OFULLVALUE);
     UpdateOutGuaranteeValue();
     UpdateNewTotal();

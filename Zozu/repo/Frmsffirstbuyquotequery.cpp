@@ -9,11 +9,11 @@
 namespace {
 
 const char kMeta[] =
-    "<Meta><NO Type=\"number\" Align=\"right\" Width=\"90\">申报编号</NO><DATE Align=\"center\" Width=\"90\">申报日期</DATE>"
+    "<Meta><NO Type=\"number\" Align=\"right\" Width=\"90\">申报编号</NO><DATE Type=\"date\" Align=\"center\" Width=\"90\">申报日期</DATE>"
     "<TIME Align=\"center\" Width=\"90\">申报时间</TIME><DIR Align=\"center\" Width=\"90\">回购方向</DIR>"
     "<LIMIT_HUIGOU Type=\"number\" Align=\"right\" Width=\"90\">回购期限(天)</LIMIT_HUIGOU>"
     "<RATE Type=\"number\" Align=\"right\" Width=\"90\">回购利率(%)</RATE>"
-    "<HGEND_DATE Align=\"center\" Width=\"90\">回购到期日</HGEND_DATE>"
+    "<HGEND_DATE Type=\"date\" Align=\"center\" Width=\"90\">回购到期日</HGEND_DATE>"
     "<TAKE_DATE Align=\"center\" Width=\"100\">实际占款天数(天)</TAKE_DATE>"
     "<ZHGSETTLE Align=\"center\" Width=\"110\">违约后担保品是否由质权人处置</ZHGSETTLE>"
     "<MONEY Align=\"center\" Width=\"100\">回购金额(元)</MONEY><MATURITY Align=\"center\" Width=\"100\">到期结算金额(元)</MATURITY>"

@@ -5,7 +5,7 @@
 namespace {
 
 const char kMeta[] =
-    "<Meta><NO Type=\"number\" Align=\"right\" Width=\"70\">申报编号</NO><DATE Align=\"center\" Width=\"90\">申报日期</DATE>"
+    "<Meta><NO Type=\"number\" Align=\"right\" Width=\"70\">申报编号</NO><DATE Type=\"date\" Align=\"center\" Width=\"90\">申报日期</DATE>"
     "<TIME Align=\"center\" Width=\"90\">申报时间</TIME><DIR Align=\"center\" Width=\"90\">回购方向</DIR>"
     "<LIMIT_HUIGOU Type=\"number\" Align=\"right\" Width=\"90\">回购期限(天)</LIMIT_HUIGOU>"
     "<RATE Type=\"number\" Align=\"right\" Width=\"90\">回购利率(%)</RATE>"

@@ -12,12 +12,12 @@ namespace {
 
 const char kMeta[] =
     "<Meta><TYPE Align=\"center\" Width=\"90\">成交类型</TYPE><EXECNO Type=\"number\" PK=\"EXECNO\">成交编号</EXECNO>"
-    "<DATE Align=\"center\" Width=\"90\">成交日期</DATE><TIME Align=\"center\" Width=\"90\">成交时间</TIME>"
+    "<DATE Type=\"date\" Align=\"center\" Width=\"90\">成交日期</DATE><TIME Align=\"center\" Width=\"90\">成交时间</TIME>"
     "<RATE Type=\"number\" Align=\"right\" Width=\"90\">回购利率(%)</RATE>"
     "<DATELIMIT Type=\"number\" Align=\"right\" Width=\"90\">回购期限(天)</DATELIMIT>"
-    "<HGEND_DATE Align=\"center\" Width=\"90\">回购到期日</HGEND_DATE>"
-    "<HG_FIRSTDATE Align=\"center\" Width=\"90\">首次结算日</HG_FIRSTDATE>"
-    "<HG_BEGINDATE Align=\"center\" Width=\"90\">到期结算日</HG_BEGINDATE>"
+    "<HGEND_DATE Type=\"date\" Align=\"center\" Width=\"90\">回购到期日</HGEND_DATE>"
+    "<HG_FIRSTDATE Type=\"date\" Align=\"center\" Width=\"90\">首次结算日</HG_FIRSTDATE>"
+    "<HG_BEGINDATE Type=\"date\" Align=\"center\" Width=\"90\">到期结算日</HG_BEGINDATE>"
     "<FIRST_SUM Type=\"number\" Align=\"right\" Width=\"100\">回购金额(元)</FIRST_SUM>"
     "<BQJSLX Type=\"number\" Align=\"right\" Width=\"100\">回购利息(元)</BQJSLX>"
     "<DQJS_SUM Type=\"number\" Align=\"right\" Width=\"100\">到期结算金额(元)</DQJS_SUM>"

@@ -1,5 +1,7 @@
 #include "Frmsfpatchmanageadd.h"
 
+#include "CodeBox.h"
+
 #include "Numbers.h"
 #include "Controls.h"
 #include "EntryChecks.h"
@@ -35,6 +37,7 @@ TSFPatchManageAdd::TSFPatchManageAdd(QWidget* owner)
   differ = Shown(new TbsSkinCurrencyEdit(ImagePanel1, "differ"));
   LayOut({}, {{"担保值差额(元)", differ}});
   BONDID->OnChange = [this](QObject*) {
+    if (TakeTypedCode(BONDID)) return;  // the entry's own change did the rest
     const AnsiString code = ShowBond(BONDID, edtNBondName, edtBasket, NCONVERT, NFULLVALUE);
     if (Trim(ListedSecurityField(code, 21)) == "0") NFULLVALUE->SetText("0.00");
     UpdateGuaranteeValue();

@@ -270,6 +270,7 @@ void TSFTradeDeclareForm::TRADERIDChange() {
 }
 
 void TSFTradeDeclareForm::BONDIDChange() {
+  if (TakeTypedCode(BONDID)) return;  // the entry's own change did the rest
   AnsiString code = Trim(BONDID->Text());
   if (code.size() < 6) {
     if (BONDID->isVisible() && !code.empty()) DropDownCodeList(BONDID);

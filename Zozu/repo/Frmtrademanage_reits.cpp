@@ -1,5 +1,7 @@
 #include "Frmtrademanage_reits.h"
 
+#include <QHBoxLayout>
+
 #include "Controls.h"
 #include "Frmtradedeclearreits.h"
 #include "frmTradeDeclearREITsView.h"
@@ -9,8 +11,8 @@ namespace {
 const char kMeta[] =
     "<Meta><HG_ORDERNO Type=\"number\" Align=\"right\" Width=\"90\">申报编号</HG_ORDERNO><HG_DATE Align=\"right\" Width=\"90\">申报时间</HG_DATE>"
     "<DIR Align=\"center\" Width=\"90\">本方回购方向</DIR><DATELIMIT Type=\"number\" Align=\"right\" Width=\"90\">回购期限(天)</DATELIMIT>"
-    "<RATIO Type=\"number\" Align=\"right\" Width=\"90\">回购利率(%)</RATIO><HG_FIRSTDATE Align=\"right\" Width=\"110\">首次结算日</HG_FIRSTDATE>"
-    "<HG_ENDDATE Align=\"center\" Width=\"90\">回购到期日</HG_ENDDATE><HG_BEGINDATE Align=\"center\" Width=\"90\">到期结算日</HG_BEGINDATE>"
+    "<RATIO Type=\"number\" Align=\"right\" Width=\"90\">回购利率(%)</RATIO><HG_FIRSTDATE Type=\"date\" Align=\"right\" Width=\"110\">首次结算日</HG_FIRSTDATE>"
+    "<HG_ENDDATE Type=\"date\" Align=\"center\" Width=\"90\">回购到期日</HG_ENDDATE><HG_BEGINDATE Type=\"date\" Align=\"center\" Width=\"90\">到期结算日</HG_BEGINDATE>"
     "<HG_ACTUAL_DATE Type=\"number\" Align=\"right\" Width=\"90\">实际占款天数</HG_ACTUAL_DATE>"
     "<ZHG_SUPPNAME Align=\"center\" Width=\"110\">正回购债券交易参与人简称</ZHG_SUPPNAME><ZHG_TRADERNAME Align=\"center\" Width=\"110\">正回购交易员代码</ZHG_TRADERNAME>"
     "<ZHG_ACCOUNT Align=\"center\" Width=\"110\">正回购证券账号</ZHG_ACCOUNT><ZHG_PBU Align=\"center\" Width=\"110\">正回购交易单元</ZHG_PBU>"
@@ -23,7 +25,14 @@ const char kMeta[] =
 }  // namespace
 
 TTradeManage_REITsForm::TTradeManage_REITsForm(QWidget* owner)
-    : TTradeManage_HGForm("REITs协议回购成交申报 ", kMeta, 3197, owner) {}
+    : TTradeManage_HGForm("REITs协议回购成交申报 ", kMeta, 3197, owner) {
+  // The three buttons in a panel above the grid, from its left: 新增, 撤销, 刷新.
+  ButtonsOnTop();
+  if (QLayoutItem* stretch = Buttons->takeAt(0)) delete stretch;
+  Buttons->addStretch(1);
+  for (const char* name : {"TeThemeButton1", "TeThemeButton3", "TeButton1"})
+    if (TbsSkinButton* b = Button(name)) b->setMinimumSize(59, 55);
+}
 
 void TTradeManage_REITsForm::TeThemeButton1Click(QObject*) {
   auto* w = qobject_cast<TTradeDeclearREITsForm*>(OpenOrActivateWindow(

@@ -76,13 +76,13 @@ QuerySpec SFCollateralQuerySpec(bool exchange) {
                                    "OLD_TRADEDATE", "OLD_TRADE_NO"};
   const AnsiString in = exchange ? "换入" : "";
   s.meta = "<Meta><NO Type=\"number\" Align=\"right\" Width=\"90\">申报订单号</NO>"
-           "<DATE Align=\"center\" Width=\"90\">申报日期</DATE><TIME Align=\"center\" Width=\"90\">申报时间</TIME>"
+           "<DATE Type=\"date\" Align=\"center\" Width=\"90\">申报日期</DATE><TIME Align=\"center\" Width=\"90\">申报时间</TIME>"
            "<DIR Align=\"center\" Width=\"90\">回购方向</DIR><NEW_BOND Align=\"center\" Width=\"110\">" + in +
            "质押券代码</NEW_BOND><NEW_BOND_NAME Align=\"center\" Width=\"110\">" + in +
            "质押券简称</NEW_BOND_NAME><NEW_STOCK_NUM Type=\"number\" Align=\"right\" Width=\"130\">" + in +
            "质押券数量(千元面额)</NEW_STOCK_NUM><NEW_SUM Type=\"number\" Align=\"right\" Width=\"100\">回购金额(元)</NEW_SUM>"
            "<OLD_RATE Type=\"number\" Align=\"right\" Width=\"90\">回购利率(%)</OLD_RATE>"
-           "<HGEND_OLD_DATE Align=\"center\" Width=\"90\">回购到期日</HGEND_OLD_DATE>"
+           "<HGEND_OLD_DATE Type=\"date\" Align=\"center\" Width=\"90\">回购到期日</HGEND_OLD_DATE>"
            "<ZHGSUPPNAME Align=\"center\" Width=\"110\">正回购方债券交易参与人简称</ZHGSUPPNAME>"
            "<ZHGTRADER Align=\"center\" Width=\"110\">正回购方交易员代码</ZHGTRADER>"
            "<ZHGACCOUNT Align=\"center\" Width=\"110\">正回购方账户</ZHGACCOUNT><ZHGPBU Align=\"center\" Width=\"110\">正回购方交易单元</ZHGPBU>"
@@ -90,7 +90,7 @@ QuerySpec SFCollateralQuerySpec(bool exchange) {
            "<YHGTRADER Align=\"center\" Width=\"110\">逆回购方交易员代码</YHGTRADER>"
            "<YHGACCOUNT Align=\"center\" Width=\"110\">逆回购方账户</YHGACCOUNT><YHGPBU Align=\"center\" Width=\"110\">逆回购方交易单元</YHGPBU>"
            "<BASKET Align=\"center\" Width=\"100\">篮子编码</BASKET><STATUS Align=\"center\" Width=\"80\">申报状态</STATUS>"
-           "<OLD_TRADEDATE Align=\"center\" Width=\"90\">原成交日期</OLD_TRADEDATE>"
+           "<OLD_TRADEDATE Type=\"date\" Align=\"center\" Width=\"90\">原成交日期</OLD_TRADEDATE>"
            "<OLD_TRADE_NO Type=\"number\" Align=\"right\" Width=\"100\">原成交编号</OLD_TRADE_NO>";
   if (exchange) {
     for (const char* f : {"OLD_BOND", "OLD_BOND_NAME", "OLD_STOCK_NUM"}) names.push_back(f);

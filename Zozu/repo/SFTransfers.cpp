@@ -46,7 +46,7 @@ const SFTransferSide& SFTransferOut() {
 namespace {
 
 const char kTransferMeta[] =
-    "<Meta><DATE Align=\"center\" Width=\"90\">申报日期</DATE><TIME Align=\"center\" Width=\"90\">申报时间</TIME>"
+    "<Meta><DATE Type=\"date\" Align=\"center\" Width=\"90\">申报日期</DATE><TIME Align=\"center\" Width=\"90\">申报时间</TIME>"
     "<ACCOUNTID Align=\"center\" Width=\"90\">证券账户</ACCOUNTID><FIRM Align=\"center\" Width=\"90\">交易单元</FIRM>"
     "<BONDID Align=\"center\" Width=\"90\">质押券代码</BONDID><BOND Align=\"center\" Width=\"90\">质押券简称</BOND>"
     "<QTY Align=\"center\" Width=\"90\">质押券数量</QTY><SF_FIRM Align=\"center\" Width=\"140\">专用账户交易单元</SF_FIRM>"
@@ -165,6 +165,7 @@ void TSFTransferInput::UNIQUEACCOUNTChange() {
 }
 
 void TSFTransferInput::BONDIDChange() {
+  if (TakeTypedCode(BONDID)) return;  // the entry's own change did the rest
   const AnsiString text = Trim(BONDID->Text());
   dropped_ = text.size() < 6;
   if (dropped_ && isVisible()) DropDownCodeList(BONDID);

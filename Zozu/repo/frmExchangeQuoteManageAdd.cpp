@@ -117,6 +117,7 @@ TExchangeQuoteManageAdd::TExchangeQuoteManageAdd(QWidget* owner) : TRecordEntryF
   ShowTraderNames(edtBTraderID, edtBTraderName);
   ShowTraderNames(edtSTraderID, edtSTraderName);
   BONDID->OnChange = [this](QObject*) {
+    if (TakeTypedCode(BONDID)) return;  // the entry's own change did the rest
     const AnsiString t = Trim(BONDID->Text());
     if (t.size() < 6 && BONDID->isVisible()) DropDownCodeList(BONDID);
     edtNBondName->SetText(ListedSecurityField(t.substr(0, 6), 2));

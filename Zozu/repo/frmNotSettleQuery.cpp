@@ -20,10 +20,10 @@ namespace {
 const AnsiString kOperation = "#OPERATION";  // the fixed operation item "0"
 
 const char kMeta[] =
-    "<Meta><DATE Align=\"center\" Width=\"90\">成交日期</DATE>"
+    "<Meta><DATE Type=\"date\" Align=\"center\" Width=\"90\">成交日期</DATE>"
     "<EXCENO Type=\"number\" Align=\"right\" Width=\"90\">成交编号</EXCENO>"
     "<DIR Align=\"center\" Width=\"90\">回购方向</DIR><RATE Type=\"number\" Align=\"right\" Width=\"90\">回购利率(%)</RATE>"
-    "<HGEND_DATE Align=\"center\" Width=\"90\">回购到期日</HGEND_DATE><HGJS_DATE Align=\"center\" Width=\"90\">到期结算日</HGJS_DATE>"
+    "<HGEND_DATE Type=\"date\" Align=\"center\" Width=\"90\">回购到期日</HGEND_DATE><HGJS_DATE Type=\"date\" Align=\"center\" Width=\"90\">到期结算日</HGJS_DATE>"
     "<DATE_LIMIT Type=\"number\" Align=\"right\" Width=\"90\">回购期限(天)</DATE_LIMIT>"
     "<TAKE_DATE Type=\"number\" Align=\"right\" Width=\"90\">实际占款天数</TAKE_DATE>"
     "<BOND Align=\"center\" Width=\"90\">质押券代码</BOND><BOND_NAME Align=\"center\" Width=\"90\">质押券简称</BOND_NAME>"

@@ -11,7 +11,7 @@ IntentionListSpec IntentionSpec() {
       780,
       420,
       "<Meta><HG_ORDERNO Type=\"number\" Width=\"70\" Align=\"right\">申报编号</HG_ORDERNO>"
-      "<HG_DATE Width=\"90\" Align=\"center\">申报日期</HG_DATE><HG_TIME Width=\"90\" Align=\"center\">申报时间</HG_TIME>"
+      "<HG_DATE Type=\"date\" Width=\"90\" Align=\"center\">申报日期</HG_DATE><HG_TIME Width=\"90\" Align=\"center\">申报时间</HG_TIME>"
       "<DIR Width=\"90\" Align=\"center\">回购方向</DIR>"
       "<HG_TERM Type=\"number\" Width=\"90\" Align=\"right\">回购期限(天)</HG_TERM>"
       "<HG_RATE Type=\"number\" Width=\"90\" Align=\"right\">回购利率(%)</HG_RATE>"

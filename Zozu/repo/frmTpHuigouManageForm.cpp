@@ -158,6 +158,7 @@ AnsiString TTpHuigouManageForm::PickedEntry() {
 }
 
 void TTpHuigouManageForm::BONDIDChange(QObject*) {
+  if (TakeTypedCode(BONDID)) return;  // the entry's own change did the rest
   const AnsiString t = Trim(BONDID->Text());
   if (t.size() < 6 && BONDID->isVisible()) DropDownCodeList(BONDID);
   edtBondName->SetText(ListedSecurityField(t.substr(0, 6), 2));

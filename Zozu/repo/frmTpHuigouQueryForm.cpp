@@ -19,8 +19,8 @@ IntentionListSpec IntentionSpec() {
       "<HG_NUM Type=\"number\" Width=\"110\" Align=\"right\">质押数量(千元面额/份)</HG_NUM>"
       "<HG_RATIO Type=\"number\" Width=\"90\" Align=\"right\">折算比例(%)</HG_RATIO>"
       "<HG_FRISTJE Type=\"number\" Width=\"110\" Align=\"right\">成交金额(元)</HG_FRISTJE>"
-      "<HG_FIRSTDATE Width=\"90\" Align=\"right\">首次结算日</HG_FIRSTDATE><HG_ENDDATE Width=\"90\">回购到期日</HG_ENDDATE>"
-      "<HG_BEGINDATE Width=\"90\">到期结算日</HG_BEGINDATE>"
+      "<HG_FIRSTDATE Type=\"date\" Width=\"90\" Align=\"right\">首次结算日</HG_FIRSTDATE><HG_ENDDATE Type=\"date\" Width=\"90\">回购到期日</HG_ENDDATE>"
+      "<HG_BEGINDATE Type=\"date\" Width=\"90\">到期结算日</HG_BEGINDATE>"
       "<HG_SUPP_NAME Width=\"110\">申报债券交易参与人简称</HG_SUPP_NAME>"
       "<HG_TRADER_CODE Width=\"110\">申报交易员代码</HG_TRADER_CODE><HG_STATUS Width=\"80\">申报状态</HG_STATUS>"
       "<HG_MEMO Width=\"120\">备注</HG_MEMO></Meta>",

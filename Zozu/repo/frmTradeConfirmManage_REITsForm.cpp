@@ -11,8 +11,8 @@ const InboxSpec& TTradeConfirmManage_REITsForm::Spec() {
     s.list.meta =
         "<Meta><DIR Width=\"90\">回购方向</DIR><RATIO Type=\"number\" Width=\"90\">回购利率(%)</RATIO>"
         "<DATELIMIT Type=\"number\" Width=\"90\">回购期限(天)</DATELIMIT><ZHG_TRADERNAME Width=\"90\">对手方交易员</ZHG_TRADERNAME>"
-        "<ZHG_SUPPNAME Width=\"80\">对手方</ZHG_SUPPNAME><HG_FIRSTDATE Width=\"90\">首次结算日</HG_FIRSTDATE>"
-        "<HG_ENDDATE Width=\"90\">回购到期日</HG_ENDDATE><HG_BEGINDATE Width=\"90\">到期结算日</HG_BEGINDATE>"
+        "<ZHG_SUPPNAME Width=\"80\">对手方</ZHG_SUPPNAME><HG_FIRSTDATE Type=\"date\" Width=\"90\">首次结算日</HG_FIRSTDATE>"
+        "<HG_ENDDATE Type=\"date\" Width=\"90\">回购到期日</HG_ENDDATE><HG_BEGINDATE Type=\"date\" Width=\"90\">到期结算日</HG_BEGINDATE>"
         "<HG_ACTUAL_DATE Type=\"number\" Width=\"90\">实际占款天数</HG_ACTUAL_DATE>"
         "<HG_RECORD_NUM Type=\"number\" Width=\"90\">质押券数</HG_RECORD_NUM><COMBINATION Visible=\"false\"> </COMBINATION>"
         "<CLAUSE Width=\"110\">补充条款</CLAUSE><NAME Width=\"110\">账户名称</NAME>"

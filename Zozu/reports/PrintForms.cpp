@@ -195,7 +195,9 @@ void TReportPrintForm::Paint(QPainter& painter, QPrinter& printer) {
       putWhole(cell(edges ? &edges->labels : nullptr, f, y), spec_.labels[f], columnFlags);
     y += line;
   };
-  const AnsiString printed = ToGbk(QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s));
+  // The exchange's day and time, as the status bar shows them.
+  const AnsiString printed = ServerDateTime.empty() ? ToGbk(QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s))
+                                                    : ServerDateTime;
   auto footer = [&] {
     painter.setFont(font(9, false, bodyFamily));
     const double y = page.bottom() - footerHeight;

@@ -1,5 +1,7 @@
 #include "StatementForm.h"
 
+#include "ListForm.h"
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -163,6 +165,7 @@ void TStatementForm::ShowStoredRecords() {
                   chosen("DIRECTION", "REPORT_DIRECTION"), code ? Trim(code->Text()) : AnsiString(), true);
   XMLGridReport->AppendDocument(kept, true);
   XMLGridReport->SortByColumn(1, false);
+  WidenToShownValues(XMLGridReport);
   RecordsCount->SetCaption(spec_.countPrefix +
                            std::to_string(XMLGridReport->IsEmpty() ? 0 : XMLGridReport->ShownCount) + "条记录");
 }
@@ -357,7 +360,7 @@ XmlNode TStatementForm::KeptRecords(const AnsiString& kind, const AnsiString& ac
       const std::string_view place = Trimmed(value(placeSlot));
       const std::string_view speed = Trimmed(value(speedSlot));
       const std::string_view date = Trimmed(value(settleSlot));
-      const bool central = place == "1";
+      const bool central = place == "1" && !spec_.settledAtEveryPlace;
       values[static_cast<size_t>(placeSlot)] = places.Written(place);
       values[static_cast<size_t>(priceSlot)] = prices.Written(value(priceSlot));
       set(speedSlot, central || speed.empty() ? AnsiString() : "T+" + AnsiString(speed));

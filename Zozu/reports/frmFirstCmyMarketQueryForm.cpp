@@ -1,5 +1,7 @@
 #include "frmFirstCmyMarketQueryForm.h"
 
+#include "KitCommon.h"
+
 #include "XmlGrid.h"
 
 namespace {
@@ -31,6 +33,10 @@ StatementSpec TFirstCmyMarketQueryForm::Spec() {
   s.countPrefix = "共查询到";
   s.infoColumns = {"BONDID", "BOND_ABBR"};
   s.print = PrintFormKind::Rfq;
+  // Each price column in one form, whatever the quote was typed with.
+  s.adjust = [](const XmlNode& r) {
+    for (const char* f : {"PRICE_BUY", "PRICE_SELL"}) r.SetAttribute(f, PriceText(r.GetAttribute(f)));
+  };
   return s;
 }
 

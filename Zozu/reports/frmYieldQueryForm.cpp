@@ -81,8 +81,10 @@ void TYieldQueryForm::btQueryClick() {
     CheckFloat(price, price + "不是正确的数值！");
     const long double value = NumberOfText(price);  // also one out of range in the system's words
     const size_t dot = price.find('.');
+    // Four decimals, as the board and the deals write a price, so that a price read there is
+    // asked as it stands.
     if (dot != AnsiString::npos) {
-      if (!(value > 0) || price.size() - dot - 1 > 3) throw AppException("价格必须大于零,并且小数点后最多为3位");
+      if (!(value > 0) || price.size() - dot - 1 > 4) throw AppException("价格必须大于零,并且小数点后最多为4位");
     } else if (!(value > 0)) {
       throw AppException("价格必须大于零!");
     }

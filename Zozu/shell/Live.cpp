@@ -38,6 +38,7 @@ using namespace Qt::StringLiterals;
 
 int TMainForm::TransferDownloadMs = 10000;
 int TMainForm::PullIntervalMs = 5000;
+int TMainForm::StatusStepMs = 1000;
 bool TMainForm::RemindDueRepos = true;
 
 namespace {

@@ -140,7 +140,7 @@ TMainForm::TMainForm() {
   company = panel(u"债券交易参与人:"_s, 192);
   welcome = panel(u"欢迎使用KestrowAmbrel"_s, 0);
   sysTime = new QTimer(this);
-  sysTime->setInterval(1000);
+  sysTime->setInterval(StatusStepMs);
   connect(sysTime, &QTimer::timeout, this, [this] { Guard(this, [this] { sysTimeTimer(); }); });
   Timer1 = new QTimer(this);
   Timer1->setInterval(200);

@@ -121,6 +121,8 @@ class TMainForm : public QMainWindow, public TWindowListHost {
   static int TransferDownloadMs;
   // The pause of the pull thread after each poll (5 s).
   static int PullIntervalMs;
+  // The step of the status clock, which moves the running status text on by a character (1 s).
+  static int StatusStepMs;
   // Whether the login recalls the agreement and tri-party repos that fall due today (on).
   static bool RemindDueRepos;
   // The reminders of the login have been shown (they come once the windows of the login are up).

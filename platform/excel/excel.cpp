@@ -261,8 +261,10 @@ void LibreOfficeApplication::PrintOut() {
     // gets a number of its own.
     QDir folder(s.options.keepFolder);
     if (!folder.mkpath(QStringLiteral("."))) throw Error("cannot make the folder " + s.options.keepFolder.toStdString());
+    QDateTime at = s.options.now ? s.options.now() : QDateTime();
+    if (!at.isValid()) at = QDateTime::currentDateTime();
     const QString stem = (s.name.isEmpty() ? QStringLiteral("print") : s.name) + QLatin1Char('-') +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+                         at.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = folder.filePath(stem + QStringLiteral(".pdf"));
     for (int n = 2; QFileInfo::exists(target); ++n) target = folder.filePath(stem + QStringLiteral("-%1.pdf").arg(n));
     if (!QFile::copy(pdf, target)) throw Error("cannot keep the PDF in " + s.options.keepFolder.toStdString());
@@ -287,9 +289,10 @@ QString LibreOfficeApplication::PdfPath() const { return state_->pdf; }
 QString LibreOfficeApplication::PrinterName() const { return state_->printer; }
 std::string LibreOfficeApplication::KeptFile() const { return QFile::encodeName(state_->kept).toStdString(); }
 
-std::unique_ptr<Application> StartApplication(const QString& keepFolder) {
+std::unique_ptr<Application> StartApplication(const QString& keepFolder, std::function<QDateTime()> now) {
   LibreOfficeApplication::Options options;
   options.keepFolder = keepFolder;
+  options.now = std::move(now);
   return std::make_unique<LibreOfficeApplication>(options);
 }
 

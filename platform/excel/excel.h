@@ -4,8 +4,10 @@
 // in headless mode.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -52,6 +54,8 @@ class LibreOfficeApplication : public Application {
     int timeoutMs = 120000;     // for each run of the program
     bool usePrinter = true;     // false: only produce the PDF
     QString keepFolder;         // where a PDF that no printer took is kept (made when missing)
+    // The day and time a kept PDF is named by; none, or an invalid one: the machine's clock.
+    std::function<QDateTime()> now;
   };
 
   // Raises Error when the program is not there or the work folder cannot be made.
@@ -76,7 +80,9 @@ class LibreOfficeApplication : public Application {
   std::unique_ptr<State> state_;
 };
 
-// Starts the LibreOffice back end with the default options and the given keep folder.
-std::unique_ptr<Application> StartApplication(const QString& keepFolder = QString());
+// Starts the LibreOffice back end with the default options, the given keep folder and the clock
+// its kept PDFs are named by.
+std::unique_ptr<Application> StartApplication(const QString& keepFolder = QString(),
+                                              std::function<QDateTime()> now = {});
 
 }  // namespace excel

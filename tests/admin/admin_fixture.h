@@ -44,7 +44,7 @@ class AdminTest : public ::testing::Test {
     for (const auto& b : (*boxes)->Boxes()) out.push_back(b.text);
     return out;
   }
-  AnsiString LastCmd() const { return sim->Requests().back().cmd; }
+  AnsiString LastCmd() const { return sim->TradersRequests().back().cmd; }
 
   std::unique_ptr<exsim::Server> sim;
   std::unique_ptr<ScopedMessageRecorder> boxes;

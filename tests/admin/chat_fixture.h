@@ -154,7 +154,7 @@ class ChatTest : public TerminalTest {
     Settle();
   }
   exsim::Request LastTo(const char* servlet) {
-    auto all = sim->Requests();
+    auto all = sim->TradersRequests();
     for (auto it = all.rbegin(); it != all.rend(); ++it)
       if (it->path.find(servlet) != std::string::npos) return *it;
     return {};

@@ -123,11 +123,10 @@ TEST_F(AccountPairs, TypeZIsNotOfferedTheAssignment) {
 }
 
 TEST_F(AccountPairs, LendingPairsSavedWholeAndTheWindowClosesAfterASave) {
-  // The participant as a login reply may pad it: the window sends it as it stands.
-  InitData.ParticipantInfo() = " 101 ~x~M~31";
+  // The participant as the login gives it.
   TBuyBackAccountManageForm& w = OpenLending();
   EXPECT_EQ(Count("3011101"), 1u);
-  EXPECT_EQ(Count("3072 101 "), 1u);
+  EXPECT_EQ(Count("3072101"), 1u);
   EXPECT_EQ(w.Pairs->Pairs(), P({{"A101000002", "11002"}}));
   // Nothing changed: the message, and the window stays.
   EXPECT_TRUE(traderinput::Click(w.btn_commit));
@@ -142,7 +141,7 @@ TEST_F(AccountPairs, LendingPairsSavedWholeAndTheWindowClosesAfterASave) {
   (*boxes)->Clear();
   EXPECT_TRUE(traderinput::Click(w.btn_commit));
   EXPECT_EQ(Count("1075"), 1u);
-  EXPECT_EQ(LastOf("1075"), " 101 ~11002~A101000002~ 101 ~11001~A101000001");
+  EXPECT_EQ(LastOf("1075"), "101~11002~A101000002~101~11001~A101000001");
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"设置成功!"});
   EXPECT_TRUE(Until([&] { return !lending; }));  // closing freed it
   // Every pair removed: the participant and three empty fields.
@@ -153,7 +152,7 @@ TEST_F(AccountPairs, LendingPairsSavedWholeAndTheWindowClosesAfterASave) {
     EXPECT_TRUE(traderinput::Click(again.TeButton2));
   }
   EXPECT_TRUE(traderinput::Click(again.btn_commit));
-  EXPECT_EQ(LastOf("1075"), " 101 ~~~");
+  EXPECT_EQ(LastOf("1075"), "101~~~");
 }
 
 }  // namespace

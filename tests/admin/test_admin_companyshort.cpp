@@ -33,10 +33,10 @@ TEST_F(CompanyShorts, FetchedOnceShownInReplyOrderWithThePopUpOverQuotas) {
   EXPECT_EQ(Column(w, 2), (std::vector<AnsiString>{"122001", "019001", "033001"}));
   w.Grid->SortByColumn(2, false);
   EXPECT_EQ(Column(w, 2).front(), "019001");
-  const size_t sent = sim->Requests().size();
+  const size_t sent = sim->TradersRequests().size();
   EXPECT_TRUE(traderinput::Click(w.Button("BtnQueryAll")));
   EXPECT_EQ(Column(w, 1), (std::vector<AnsiString>{"0", "1", "2"}));
-  EXPECT_EQ(sim->Requests().size(), sent);
+  EXPECT_EQ(sim->TradersRequests().size(), sent);
   struct Cell {
     int col, row;
     bool popup;

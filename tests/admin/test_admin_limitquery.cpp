@@ -3,6 +3,10 @@
 // the trader list's hand-over.
 #include <QPointer>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "Controls.h"
 #include "Frmtradermanage.h"
 #include "admin_terminal.h"
@@ -14,12 +18,25 @@ namespace {
 
 class LimitQuery : public AdminTerminalTest {
  protected:
-  void SetUp() override {
-    AdminTerminalTest::SetUp();
-    Products();
+  // The exchange's products in an order of their own (the scenario's, last first), as the login
+  // gives them.
+  void Configure(exsim::Options&) override {
+    const std::string path = scenario + "/products.txt";
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty() && line[0] != '#') lines.push_back(line);
+    in.close();
+    std::ofstream out(path);
+    for (auto l = lines.rbegin(); l != lines.rend(); ++l) out << *l << "\n";
   }
-  // The day's products as the login keeps them, in an order of their own.
-  static void Products() { InitData.ProductList() = "01~国债^04~同业存单^02~地方政府债^05~回购^03~企业债"; }
+  // The names the condition offers: the login's products but 04 and 05, in the login's order.
+  std::vector<AnsiString> Offered() const {
+    std::vector<AnsiString> names;
+    for (const auto& [code, name] : sim->scenario().products)
+      if (code != "04" && code != "05") names.push_back(name);
+    return names;
+  }
   void TearDown() override {
     if (WindowManager)
       if (QWidget* w = WindowManager->GetWindow(TTraderLimitQueryForm::Key)) delete w;
@@ -47,7 +64,8 @@ TEST_F(LimitQuery, OpensForTheChosenTraderFiltersAndResets) {
   TTraderLimitQueryForm* w = FromList("T10101");
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(LastCmd("3027"), "3027" + me->participant);
-  EXPECT_EQ(w->PRODUCTNAME->Items.Strings(), (std::vector<AnsiString>{"国债", "地方政府债", "企业债"}));
+  ASSERT_GT(sim->scenario().products.front().first, sim->scenario().products.back().first);  // not by code
+  EXPECT_EQ(w->PRODUCTNAME->Items.Strings(), Offered());
   EXPECT_TRUE(w->TRADERID->isEnabled());
   EXPECT_EQ(Shown(w), (std::vector<AnsiString>{"T10101/01", "T10101/03"}));
   w->PRODUCTNAME->SetText("企业债");
@@ -81,7 +99,6 @@ TEST_F(LimitQuery, ATraderWithoutLimitsGetsTheMessageOnQueryOnly) {
 
 TEST_F(LimitQuery, RecordsOfAWrongLengthAreDroppedAndTypeZCannotChangeTheTrader) {
   Start("zuser");
-  Products();
   sim->RegisterCommand("3027", [](exsim::Call&) {
     return exsim::Reply::Text("T10101~张三~01~国债~1~0~1~0~1~0^T10101~张三~02~地方~1~0~1~0~1^"
                               "T10101~张三~03~企业债~1~0~1~0~1~0~9");

@@ -17,12 +17,6 @@ namespace {
 
 class LimitManage : public AdminTerminalTest {
  protected:
-  void SetUp() override {
-    AdminTerminalTest::SetUp();
-    AnsiString products;
-    for (const auto& [code, name] : sim->scenario().products) products += (products.empty() ? "" : "^") + code + "~" + name;
-    InitData.ProductList() = products + "^04~权证^05~质押式回购";
-  }
   void TearDown() override {
     limit.reset();
     if (WindowManager)

@@ -35,10 +35,21 @@ AnsiString Joined(const std::vector<AnsiString>& fields, char separator = '~') {
 class LoneLeadDetail : public AdminTerminalTest {
  protected:
   const char* User() const override { return "zuser"; }
+  // Two securities more in the exchange's list, of its first one's terms: 019991, whose last
+  // item ends in a lone lead byte, then 019992.
+  void Configure(exsim::Options& o) override {
+    exsim::Scenario s = exsim::LoadScenario(scenario);
+    std::vector<AnsiString> first = s.securities.front(), second = first;
+    first[0] = "019991", first[1] = "24国债91", first.back() = "备注\xB0";
+    second[0] = "019992", second[1] = "24国债92";
+    s.securities.push_back(first);
+    s.securities.push_back(second);
+    o.scenario = s;
+    o.scenarioDir.clear();
+  }
   void SetUp() override {
     AdminTerminalTest::SetUp();
     sim->RegisterCommand("3031", [](exsim::Call&) { return exsim::Reply::Text(Joined(kAttributes)); }, "QueryServlet");
-    InitData.ProductList() = "01~国债^02~金融债";  // the day's products as the login keeps them
   }
   void TearDown() override {
     delete WindowManager->GetWindow(TBondAddForm::Key);
@@ -71,15 +82,11 @@ TEST_F(LoneLeadDetail, TheAttributesAfterACutFieldFillTheDetailView) {
 // The security codes of the initial data's bond list: a record whose last field ends in a lone
 // lead byte does not take the next record's code with it.
 TEST_F(LoneLeadDetail, EveryCodeOfTheBondListIsOffered) {
-  std::vector<AnsiString> first(TInitData::kBondListWidth), second(TInitData::kBondListWidth);
-  first[0] = "019001", first[1] = "24国债01", first.back() = "备注\xB0";
-  second[0] = "019002", second[1] = "24国债02";
-  InitData.BondList() = Joined(first) + "^" + Joined(second);  // as the login would keep it
   OpenQuery();
   auto* codes = w->findChild<TCustomComboBox*>(QStringLiteral("BONDID"));
   ASSERT_NE(codes, nullptr);
-  EXPECT_GE(codes->Items.IndexOf("019001"), 0);
-  EXPECT_GE(codes->Items.IndexOf("019002"), 0);
+  EXPECT_GE(codes->Items.IndexOf("019991"), 0);
+  EXPECT_GE(codes->Items.IndexOf("019992"), 0);
 }
 
 class LoneLeadChat : public ChatTest {

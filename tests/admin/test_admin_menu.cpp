@@ -3,6 +3,9 @@
 #include <QAction>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "Frmcompanylimit.h"
 #include "Frmdbpwmodify.h"
@@ -75,20 +78,18 @@ TEST_F(AdminMenu, PasswordChangesTakeTheMinimumLengthOfTheInitialData) {
   };
   // Whether a request of cmd whose text holds part reached the exchange.
   auto sent = [&](const char* cmd, const AnsiString& part) {
-    for (const exsim::Request& r : sim->Requests())
+    for (const exsim::Request& r : sim->TradersRequests())
       if (r.cmd == cmd && r.msg.find(part) != AnsiString::npos) return true;
     return false;
   };
   change("abcde");
   EXPECT_EQ(texts(), std::vector<AnsiString>{"密码长度必须超过6位！"});
   EXPECT_FALSE(sent("1054", exsim::Md5Hex("abcde")));
-  InitData.SystemStatus() = "O~5~5~5";  // no minimum from this server
-  change("abc");
-  EXPECT_TRUE(sent("1054", exsim::Md5Hex("abc")));
+  change("abcdefg");
+  EXPECT_TRUE(sent("1054", exsim::Md5Hex("abcdefg")));
   EXPECT_EQ(texts(), std::vector<AnsiString>{"修改成功！"});
 
   // A trader's password in the trader modification (JYYGL, then 修改).
-  InitData.SystemStatus() = "O~5~5~5~~6";
   form->GetMenuByKey("JYYGL")->trigger();
   ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow(TTraderManageForm::Key); }));
   auto* list = qobject_cast<TTraderManageForm*>(WindowManager->GetWindow(TTraderManageForm::Key));
@@ -110,6 +111,40 @@ TEST_F(AdminMenu, PasswordChangesTakeTheMinimumLengthOfTheInitialData) {
   EXPECT_TRUE(traderinput::Click(regist->TeButton1));
   EXPECT_TRUE(sent("1043", exsim::Md5Hex("abcdef")));
   EXPECT_EQ(texts(), std::vector<AnsiString>{"修改成功!"});
+}
+
+// An exchange whose initial data sets no minimum password length (0).
+class AdminMenuWithoutMinimum : public TerminalTest {
+ protected:
+  void Configure(exsim::Options&) override {
+    const std::string path = scenario + "/initdata.txt";
+    std::ifstream in(path);
+    std::stringstream text;
+    for (std::string line; std::getline(in, line);) text << (line.rfind("7=", 0) == 0 ? "7=O~5~5~5~~0" : line) << "\n";
+    in.close();
+    std::ofstream(path) << text.str();
+  }
+};
+
+// Without a minimum from the exchange a short password goes out.
+TEST_F(AdminMenuWithoutMinimum, AShortPasswordIsChanged) {
+  ScopedMessageRecorder boxes;
+  LogIn("xuser", "xpass");
+  ASSERT_EQ(GetNthField(InitData.SystemStatus(), "~", 6), "0");
+  form->GetMenuByKey("KLXG")->trigger();
+  ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("KLXG"); }));
+  auto* own = qobject_cast<TDBPassModifyForm*>(WindowManager->GetWindow("KLXG"));
+  ASSERT_NE(own, nullptr);
+  own->edt_originalPW->SetText("xpass");
+  own->edt_newPW->SetText("abc");
+  own->edt_newPWConfirm->SetText("abc");
+  EXPECT_TRUE(traderinput::Click(own->btn_confirm));
+  bool sent = false;
+  for (const exsim::Request& r : sim->TradersRequests()) sent = sent || (r.cmd == "1054" && r.msg.find(exsim::Md5Hex("abc")) != AnsiString::npos);
+  EXPECT_TRUE(sent);
+  std::vector<AnsiString> texts;
+  for (const auto& b : boxes->Boxes()) texts.push_back(b.text);
+  EXPECT_EQ(texts, std::vector<AnsiString>{"修改成功！"});
 }
 
 // 债券交易参与人限额查询 for a trader of firm 102: the window opens on the firm's limits and

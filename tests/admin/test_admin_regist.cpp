@@ -55,8 +55,8 @@ TEST_F(TraderRegist, FilledFromTheRowAndSentAs1043ThenTheListReloads) {
   w->LBCBTRADERSTATUS->SetText("暂停");
   w->ADDRESS->SetText("上海市东方路1号");  // the reserved double quotes taken out
   EXPECT_TRUE(traderinput::Click(w->TeButton1));
-  ASSERT_GE(sim->Requests().size(), 2u);
-  const exsim::Request r = sim->Requests()[sim->Requests().size() - 2];
+  ASSERT_GE(sim->TradersRequests().size(), 2u);
+  const exsim::Request r = sim->TradersRequests()[sim->TradersRequests().size() - 2];
   EXPECT_EQ(r.cmd, "1043");
   const AnsiString today = ToGbk(QDate::currentDate().toString(u"yyyy-MM-dd"));
   const AnsiString digest = exsim::Md5Hex(sim->scenario().FindTrader("zuser")->password);
@@ -66,7 +66,7 @@ TEST_F(TraderRegist, FilledFromTheRowAndSentAs1043ThenTheListReloads) {
                        "~上海市东方路1号~021-50000101~zs@example.com~021-50000102~31~0~0");
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"修改成功!"});
   // The list was queried again and shows the change; this window closed.
-  EXPECT_EQ(sim->Requests().back().cmd, "3010101");
+  EXPECT_EQ(sim->TradersRequests().back().cmd, "3010101");
   ASSERT_TRUE(gridinput::ClickKey(List()->Grid, "T10101"));
   EXPECT_EQ(GetRootAttribute(List()->SelectedRecord(), "NAME", ""), "张三丰");
   EXPECT_EQ(GetRootAttribute(List()->SelectedRecord(), "LBCBTRADERSTATUS", ""), "暂停");
@@ -115,7 +115,7 @@ TEST_F(TraderRegist, ChecksStopTheCommit) {
   TTraderRegistForm* w = Modify("T10103");
   ASSERT_NE(w, nullptr);
   w->ADDRESS->SetText("上海市南京路");
-  const size_t sent = sim->Requests().size();
+  const size_t sent = sim->TradersRequests().size();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     Modify("T10103");  // refilled for each case; the password entries stay
@@ -133,7 +133,7 @@ TEST_F(TraderRegist, ChecksStopTheCommit) {
     EXPECT_EQ(Texts(), std::vector<AnsiString>{c.message});
     EXPECT_TRUE(w->isVisible());
   }
-  EXPECT_EQ(sim->Requests().size(), sent);
+  EXPECT_EQ(sim->TradersRequests().size(), sent);
 }
 
 TEST_F(TraderRegist, ANewPasswordGoesAsItsDigestAndARefusalKeepsTheWindow) {
@@ -152,7 +152,7 @@ TEST_F(TraderRegist, ANewPasswordGoesAsItsDigestAndARefusalKeepsTheWindow) {
   (*boxes)->Clear();
   EXPECT_TRUE(traderinput::Click(w->TeButton1));
   EXPECT_EQ(Texts().size(), 1u);
-  EXPECT_EQ(sim->Requests().back().cmd, "3010101");
+  EXPECT_EQ(sim->TradersRequests().back().cmd, "3010101");
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->NAME->Text(), "新名字");
 }

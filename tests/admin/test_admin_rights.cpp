@@ -164,8 +164,8 @@ TEST_F(RightSetting, OpenedFromTheModificationWindowAndSentIn1043) {
   w->SetCarried("RIGHTS", rights);
   w->ADDRESS->SetText("上海");
   EXPECT_TRUE(traderinput::Click(w->TeButton1));
-  ASSERT_GE(sim->Requests().size(), 2u);
-  const exsim::Request r = sim->Requests()[sim->Requests().size() - 2];
+  ASSERT_GE(sim->TradersRequests().size(), 2u);
+  const exsim::Request r = sim->TradersRequests()[sim->TradersRequests().size() - 2];
   EXPECT_EQ(r.cmd, "1043");
   EXPECT_EQ(GetNthField(r.msg, "~", 4), rights);
   EXPECT_EQ(GetNthField(r.msg, "~", 15), withFourth);

@@ -88,8 +88,8 @@ class BondDetail : public ::testing::Test {
   TBondAddForm* BondView(bool productSide) {
     return qobject_cast<TBondAddForm*>(WindowManager->GetWindow(productSide ? "BondMidifCP" : "BondMidif"));
   }
-  size_t Requests() { return sim->Requests().size(); }
-  AnsiString LastCmd() { return sim->Requests().back().cmd; }
+  size_t Requests() { return sim->TradersRequests().size(); }
+  AnsiString LastCmd() { return sim->TradersRequests().back().cmd; }
   std::vector<AnsiString> Texts() {
     std::vector<AnsiString> out;
     for (const auto& b : (*quiet)->Boxes()) out.push_back(b.text);
@@ -556,7 +556,7 @@ TEST_F(VoucherFromQuery, VoucherRowOpensTheVoucherView) {
     gridinput::DoubleClickCell(q->Grid, gridinput::FirstShownColumn(q->Grid), q->Grid->SelectedRow);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(view.Seen());
-    const auto sent = sim->Requests();
+    const auto sent = sim->TradersRequests();
     EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const exsim::Request& r) { return r.cmd == "3191159901~0~"; }));
     EXPECT_EQ(WindowManager->GetWindow("VOUCHERINFO"), nullptr);
   }

@@ -88,17 +88,12 @@ class Reports : public TerminalTest {
     return false;
   }
   bool AskedFor(const char* cmd) {
-    for (const exsim::Request& r : sim->Requests())
+    for (const exsim::Request& r : sim->TradersRequests())
       if (r.cmd == cmd) return true;
     return false;
   }
   // The requests but the terminal's background ones, in order.
-  std::vector<exsim::Request> Requests() {
-    std::vector<exsim::Request> out;
-    for (const exsim::Request& r : sim->Requests())
-      if (!Background(r)) out.push_back(r);
-    return out;
-  }
+  std::vector<exsim::Request> Requests() { return sim->TradersRequests(); }
 
   std::string role_ = "M";
   TReportManagementForm* w = nullptr;

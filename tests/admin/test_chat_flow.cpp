@@ -107,7 +107,7 @@ TEST_F(ChatFlow, ConsentRoomAcrossFirmsWithTalkAndInvitation) {
   EXPECT_EQ(w->Memo_text->Text().size(), 600u);
   boxes->Clear();
   auto sends = [&] {
-    const std::vector<exsim::Request> all = sim->Requests();
+    const std::vector<exsim::Request> all = sim->TradersRequests();
     return std::count_if(all.begin(), all.end(), [](const exsim::Request& r) { return r.path.find("SendMsg") != std::string::npos; });
   };
   const auto before = sends();
@@ -210,7 +210,7 @@ class BoardTalk : public ChatFlow {
     QTest::keyClick(w->Memo_text, Qt::Key_Return);
     exsim::Request sent;
     Until([&] {
-      for (const exsim::Request& r : sim->Requests())
+      for (const exsim::Request& r : sim->TradersRequests())
         if (r.path.find("MsgSendServlet") != std::string::npos && r.msg.find(ToGbk(text)) != std::string::npos) sent = r;
       return !sent.path.empty();
     });

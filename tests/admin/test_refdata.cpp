@@ -64,8 +64,8 @@ class SecuritiesQuery : public ::testing::Test {
     ASSERT_NE(b, nullptr) << name;
     EXPECT_TRUE(traderinput::Click(b));
   }
-  int Requests() { return static_cast<int>(sim->Requests().size()); }
-  AnsiString LastCmd() { return sim->Requests().back().cmd; }
+  int Requests() { return static_cast<int>(sim->TradersRequests().size()); }
+  AnsiString LastCmd() { return sim->TradersRequests().back().cmd; }
   int ColumnOf(const char* field) { return GridColumnOfField(w->Grid, field); }
   // The shown cell of a field in the row of a security.
   AnsiString Cell(const AnsiString& bond, const char* field) {

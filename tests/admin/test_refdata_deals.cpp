@@ -54,7 +54,7 @@ class DealQuery : public ::testing::Test {
     ASSERT_NE(b, nullptr) << name;
     EXPECT_TRUE(traderinput::Click(b));
   }
-  AnsiString LastCmd() { return sim->Requests().back().cmd; }
+  AnsiString LastCmd() { return sim->TradersRequests().back().cmd; }
   // The participant's sides of the scenario's deals of the day that match.
   int Sides(const AnsiString& participant, const std::function<bool(const exsim::ScenarioDeal&, bool buying)>& match =
                                                [](const exsim::ScenarioDeal&, bool) { return true; }) {
@@ -123,9 +123,9 @@ TEST_F(DealQuery, RequestTextPerCondition) {
   for (const auto& b : (*quiet)->Boxes()) ADD_FAILURE() << b.text;
 }
 
-// Codes by their captions; the place of code "1" shows no settlement speed or date, another
-// place "T+" and the speed: the firm's sides of three of the scenario's deals of the day (each
-// the only one of its security at its price).
+// Codes by their captions; every place "T+" and the speed with the settlement day it names
+// (the trading day 2024-01-02, a Tuesday, and the next business day): the firm's sides of three
+// of the scenario's deals of the day (each the only one of its security at its price).
 TEST_F(DealQuery, CaptionsAndSettlementColumns) {
   Click("BtnQuery");
   struct Case {
@@ -135,9 +135,9 @@ TEST_F(DealQuery, CaptionsAndSettlementColumns) {
     std::vector<AnsiString> shown;
   } cases[] = {
       // bought on a firm quote, net, at the central depository T+0
-      {"019101", 100.1850, {"买入", "确定报价成交", "净额结算", "中央结算", "净价", "", ""}},
+      {"019101", 100.1850, {"买入", "确定报价成交", "净额结算", "中央结算", "净价", "T+0", "2024-01-02"}},
       // sold on an RFQ's answer, gross (RTGS), there T+1
-      {"102101", 100.0650, {"卖出", "意向成交", "RTGS", "中央结算", "净价", "", ""}},
+      {"102101", 100.0650, {"卖出", "意向成交", "RTGS", "中央结算", "净价", "T+1", "2024-01-03"}},
       // sold in an agreement trade at 上海清算 T+0, the day the settlement date
       {"155001", 100.6157, {"卖出", "协议成交", "净额结算", "上海清算", "净价", "T+0", "2024-01-02"}},
   };
@@ -177,12 +177,12 @@ TEST_F(DealQuery, ChecksAndAccountField) {
     w->Conditions->Combo("ACCOUNTID")->SetText(c.account);
     w->Conditions->Date("DATE_START")->SetDate(c.start);
     ScopedMessageRecorder boxes;
-    const size_t sent = sim->Requests().size();
+    const size_t sent = sim->TradersRequests().size();
     Click("BtnQuery");
     if (c.message.empty()) {
       EXPECT_EQ(LastCmd(), "30041~30~0~101~0~~20240102~20240102~" + c.field + "~~~");
     } else {
-      EXPECT_EQ(sim->Requests().size(), sent);
+      EXPECT_EQ(sim->TradersRequests().size(), sent);
       ASSERT_EQ(boxes->Boxes().size(), 1u);
       EXPECT_EQ(boxes->Boxes()[0].text, c.message);
     }

@@ -57,7 +57,7 @@ class Products : public AdminTest {
 // The panel's cleared values are the request; every product of the reply is a row, sorted by
 // code; the first one of the default layout shows its times, ranges and status caption.
 TEST_F(Products, QueryAndDefaultLayout) {
-  const auto q = sim->Requests().back();
+  const auto q = sim->TradersRequests().back();
   EXPECT_EQ(q.msg,
             "<Record  PRODUCTID=\"\" PRODUCTNAME=\"\" OPENTIME=\"\" CLOSETIME=\"\" STATUS=\"\" UNIT=\"0\" CHGUNIT=\"0\" "
             "RFQCHGUNIT=\"0\" DQUNIT=\"0\" REPOUNIT=\"0\" FLOORRANGE=\"\" CURBRANGE=\"\" NETLIMIT=\"0\" SHORTS=\"0\" "
@@ -76,7 +76,7 @@ TEST_F(Products, QueryAndDefaultLayout) {
   // A query sends the panel as it now stands; a failed one keeps the rows and says why once.
   sim->RegisterCommand("3019", [](exsim::Call&) { return exsim::Reply::AppError("E", "查询失败"); }, "QueryServlet");
   EXPECT_TRUE(traderinput::Click(w->TeButton3));
-  EXPECT_EQ(GetRootAttribute(sim->Requests().back().msg, "PRODUCTNAME", ""), "国债");
+  EXPECT_EQ(GetRootAttribute(sim->TradersRequests().back().msg, "PRODUCTNAME", ""), "国债");
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"查询失败"});
   EXPECT_EQ(Codes().size(), 7u);
 }
@@ -116,15 +116,15 @@ TEST_F(Products, AddAsRoleM) {
   ASSERT_TRUE(w->BtnAdd->isEnabled());
   Pick("01");
   (*boxes)->SetAnswer(MessageNo);
-  size_t sent = sim->Requests().size();
+  size_t sent = sim->TradersRequests().size();
   EXPECT_TRUE(traderinput::Click(w->BtnAdd));
-  EXPECT_EQ(sim->Requests().size(), sent);
+  EXPECT_EQ(sim->TradersRequests().size(), sent);
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"确定要进行新增操作吗？"});
   (*boxes)->Clear();
   (*boxes)->SetAnswer(MessageYes);
   Pick("01");
   EXPECT_TRUE(traderinput::Click(w->BtnAdd));
-  const auto requests = sim->Requests();
+  const auto requests = sim->TradersRequests();
   const auto add = requests[requests.size() - 2];
   EXPECT_EQ(add.cmd, "1031");
   EXPECT_EQ(add.msg, "~国债~093000~150000~1~1000~10~1000~1000~1000~%10~%5~0~0~~5~1000~20");
@@ -142,10 +142,10 @@ TEST_F(Products, AddAsRoleM) {
     (*boxes)->Clear();
     Pick(c.code);
     if (c.open) w->TeDateTimePicker1->setTime(QTime::fromString(QString::fromLatin1(c.open), u"HH:mm:ss"_s));
-    sent = sim->Requests().size();
+    sent = sim->TradersRequests().size();
     EXPECT_TRUE(traderinput::Click(w->BtnAdd));
     EXPECT_EQ(Texts(), std::vector<AnsiString>{c.message});
-    EXPECT_EQ(sim->Requests().size(), sent);
+    EXPECT_EQ(sim->TradersRequests().size(), sent);
   }
   // Equal times pass.
   (*boxes)->Clear();

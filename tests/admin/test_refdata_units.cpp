@@ -41,10 +41,10 @@ TEST_F(BankUnits, BanksAndQuery) {
   EXPECT_TRUE(traderinput::Click(w->bsSkinButton1));
   EXPECT_EQ(LastCmd(), "3179101~ICBC.0001~");
   EXPECT_EQ(Units(), (std::vector<AnsiString>{"1:21001", "2:21002"}));
-  const size_t sent = sim->Requests().size();
+  const size_t sent = sim->TradersRequests().size();
   w->bsCurbBankComboBox->SetItemIndex(1);
   EXPECT_TRUE(w->XMLGrid1->IsEmpty());
-  EXPECT_EQ(sim->Requests().size(), sent);
+  EXPECT_EQ(sim->TradersRequests().size(), sent);
 }
 
 // The number checks in order; each refusal shown once and nothing declared.
@@ -59,11 +59,11 @@ TEST_F(BankUnits, NumberChecks) {
     SCOPED_TRACE(c.number);
     (*boxes)->Clear();
     w->bsFirmEdit->SetText(c.number);
-    const size_t sent = sim->Requests().size();
+    const size_t sent = sim->TradersRequests().size();
     EXPECT_TRUE(traderinput::Click(w->bsAddCurbBank));
     EXPECT_TRUE(traderinput::Click(w->bsDelCurbank));
     EXPECT_EQ(Texts(), (std::vector<AnsiString>{c.message, c.message}));
-    EXPECT_EQ(sim->Requests().size(), sent);
+    EXPECT_EQ(sim->TradersRequests().size(), sent);
   }
   EXPECT_TRUE(TFormCurbBankMaintance::IsUnitNumberChar(' '));
   EXPECT_FALSE(TFormCurbBankMaintance::IsUnitNumberChar('-'));
@@ -76,14 +76,14 @@ TEST_F(BankUnits, AddAndDelete) {
   w->bsFirmEdit->SetText("2 003");
   EXPECT_TRUE(traderinput::Click(w->bsAddCurbBank));
   EXPECT_TRUE(Texts().empty());
-  EXPECT_EQ(sim->Requests()[sim->Requests().size() - 2].msg, "CCB~2 003~");
+  EXPECT_EQ(sim->TradersRequests()[sim->TradersRequests().size() - 2].msg, "CCB~2 003~");
   EXPECT_EQ(Units(), (std::vector<AnsiString>{"1:22001", "2:2 003"}));
   w->bsFirmEdit->SetText("21001");
   (*boxes)->SetAnswer(MessageNo);
-  size_t sent = sim->Requests().size();
+  size_t sent = sim->TradersRequests().size();
   EXPECT_TRUE(traderinput::Click(w->bsAddCurbBank));
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"21001已经存在中国工商银行资产托管部中，是否覆盖?"});
-  EXPECT_EQ(sim->Requests().size(), sent + 1);  // the look-up only
+  EXPECT_EQ(sim->TradersRequests().size(), sent + 1);  // the look-up only
   (*boxes)->SetAnswer(MessageYes);
   EXPECT_TRUE(traderinput::Click(w->bsAddCurbBank));
   EXPECT_EQ(Units(), (std::vector<AnsiString>{"1:22001", "2:2 003", "3:21001"}));

@@ -163,7 +163,7 @@ TEST_F(ResearchFlow, TheStaffOfAnotherFirmApprovesAReportInHisList) {
   EXPECT_EQ(told, (std::vector<AnsiString>{"是否审核通过选中的研究报告?", "审核成功"}));
   // He asked for his own firm's list, approved the report as himself, and asked again.
   std::vector<AnsiString> asked;
-  for (const auto& r : sim->Requests())
+  for (const auto& r : sim->TradersRequests())
     if (r.cmd.rfind("3038", 0) == 0 || r.msg.rfind("4017", 0) == 0) asked.push_back(r.cmd.empty() ? r.msg : r.cmd);
   EXPECT_EQ(asked, (std::vector<AnsiString>{"3038C101", "3038C101", "3038C102", "4017" + BulletinNumber(no) + "~T10204~",
                                             "3038C102"}));

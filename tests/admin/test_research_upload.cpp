@@ -62,7 +62,7 @@ class ResearchUpload : public AdminTerminalTest {
   }
   std::vector<exsim::Request> Sent(const char* servlet) {
     std::vector<exsim::Request> out;
-    for (const auto& r : sim->Requests())
+    for (const auto& r : sim->TradersRequests())
       if (r.path.find(servlet) != std::string::npos) out.push_back(r);
     return out;
   }

@@ -112,9 +112,9 @@ class BondTerminalTest : public TerminalTest {
   // and its own downloads of the bond information, which go on beside, are passed over); empty
   // when none.
   AnsiString LastSent(const char* prefix) const {
-    const std::vector<exsim::Request> sent = sim->RequestsStartingWith(prefix);
+    const std::vector<exsim::Request> sent = sim->TradersRequests();
     for (auto it = sent.rbegin(); it != sent.rend(); ++it)
-      if (!Background(*it)) return it->cmd;
+      if (it->cmd.rfind(prefix, 0) == 0) return it->cmd;
     return {};
   }
   // The text (the fields sent) of the last request of exactly that command; "(none sent)"

@@ -77,8 +77,8 @@ class BondWindowTest : public ::testing::Test {
   }
   // The exchange's trading day (yyyymmdd): the scenario's own day, on which the tests' exchange runs.
   AnsiString Day() const { return sim->Clock().Today(); }
-  AnsiString LastCmd() { return sim->Requests().back().cmd; }
-  exsim::Request Last() { return sim->Requests().back(); }
+  AnsiString LastCmd() { return sim->TradersRequests().back().cmd; }
+  exsim::Request Last() { return sim->TradersRequests().back(); }
   static void ClickButton(QWidget* w, const char* name) {
     auto* b = w->findChild<TbsSkinButton*>(QString::fromLatin1(name));
     ASSERT_NE(b, nullptr) << name;
@@ -111,10 +111,10 @@ class BondWindowTest : public ::testing::Test {
   template <class Form>
   void ExpectRefused(Form* form, const AnsiString& message) {
     ScopedMessageRecorder boxes;
-    const size_t before = sim->Requests().size();
+    const size_t before = sim->TradersRequests().size();
     EXPECT_TRUE(traderinput::Click(form->btn_commit));
     EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{message});
-    EXPECT_EQ(sim->Requests().size(), before);
+    EXPECT_EQ(sim->TradersRequests().size(), before);
   }
   // A check of an entry: what spoils a valid entry, and the message that refuses it then.
   template <class Form>

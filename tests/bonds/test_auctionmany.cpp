@@ -145,12 +145,14 @@ TEST_F(AuctionMany, TheFillAsksTheYieldAndDatesTheSettlement) {
   EXPECT_FALSE(shownAtFill.empty());
   const QDate today = QDate::fromString(QString::fromStdString(Day()), QStringLiteral("yyyyMMdd"));
   EXPECT_EQ(bid->SETTLEDATE->Date(), today);
-  const AnsiString tomorrow = ToGbk(today.addDays(1).toString(QStringLiteral("yyyyMMdd")));
-  sim->Push(2000, tomorrow + "093000");
-  ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == ToGbk(today.addDays(1).toString(Qt::ISODate)); }));
+  // The exchange's next trading day: the next weekday (its clock never stands on a weekend).
+  QDate next = today.addDays(1);
+  while (next.dayOfWeek() > 5) next = next.addDays(1);
+  sim->Push(2000, ToGbk(next.toString(QStringLiteral("yyyyMMdd"))) + "093000");
+  ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == ToGbk(next.toString(Qt::ISODate)); }));
   bid = BidOn(w, "31");
   ASSERT_NE(bid, nullptr);
-  EXPECT_EQ(bid->SETTLEDATE->Date(), today.addDays(1));
+  EXPECT_EQ(bid->SETTLEDATE->Date(), next);
   EXPECT_EQ(Asked("3068" "122001" "0" "99.50"), 2u);
   ASSERT_TRUE(traderinput::Activate(bid->ACCOUNT));
   QTest::mouseClick(bid->ACCOUNT->lineEdit(), Qt::LeftButton);

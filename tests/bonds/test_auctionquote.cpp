@@ -132,7 +132,7 @@ TEST_F(AuctionQuote, PollsGoOnAfterAFailure) {
   ASSERT_NE(bid, nullptr);
   auto polls = [&] {
     size_t n = 0;
-    for (const auto& r : sim->Requests()) n += r.cmd.rfind("3203", 0) == 0;
+    for (const auto& r : sim->TradersRequests()) n += r.cmd.rfind("3203", 0) == 0;
     return n;
   };
   ScopedMessageRecorder boxes;

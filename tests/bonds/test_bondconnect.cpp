@@ -314,7 +314,7 @@ class BondConnectPrefill : public BondWindowTest {
     return qobject_cast<TTradeDeclear_OTOForm*>(OpenOrActivateWindow(
         TTradeDeclear_OTOForm::NewKey, [] { return static_cast<QWidget*>(new TTradeDeclear_OTOForm()); }));
   }
-  size_t Sent() { return sim->Requests().size(); }
+  size_t Sent() { return sim->TradersRequests().size(); }
 };
 
 TEST_F(BondConnectPrefill, QuotePrefill) {
@@ -331,7 +331,7 @@ TEST_F(BondConnectPrefill, QuotePrefill) {
   size_t before = Sent();
   EXPECT_TRUE(traderinput::Click(e->btn_commit));
   ASSERT_GT(Sent(), before);
-  EXPECT_EQ(sim->Requests()[before].msg, "122001~S~0~T10301~11001~A101000001~99.9~30~~1~");
+  EXPECT_EQ(sim->TradersRequests()[before].msg, "122001~S~0~T10301~11001~A101000001~99.9~30~~1~");
   FreeClosed();
 
   TTradeDeclear_OTOForm* again = Entry();

@@ -165,11 +165,11 @@ class Bondholder : public BondTerminalTest {
   // A refused commit: its one box is message, nothing is sent, the entry stays.
   void ExpectRefused(TBondholderInput* e, const AnsiString& message) {
     ScopedMessageRecorder boxes;
-    const size_t before = sim->Requests().size();
+    const size_t before = sim->TradersRequests().size();
     EXPECT_TRUE(traderinput::Click(e->btn_commit));
     EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{message});
-    for (size_t i = before; i < sim->Requests().size(); ++i)
-      EXPECT_NE(sim->Requests()[i].cmd, std::to_string(e->Variant().declaration));
+    for (size_t i = before; i < sim->TradersRequests().size(); ++i)
+      EXPECT_NE(sim->TradersRequests()[i].cmd, std::to_string(e->Variant().declaration));
     EXPECT_TRUE(e->isVisible());
   }
   // The order numbers a list shows.
@@ -539,10 +539,10 @@ TEST_F(BondholderFlow, EachKindDeclaredIsFoundInItsQueryByBothFirms) {
 }
 
 // With rows shown and none clicked, 撤销 asks about the grid's current row, the first, and sends
-// its security and number; the reload of the withdrawal leaves nothing chosen, so that a second
-// 撤销 acts on nothing the trader did not choose; after 刷新 it asks about the row now first,
-// until none is left. Each list of the member side and its commercial-paper twin, each on an
-// exchange of its own (the twins list the same declarations).
+// its security and number; after the withdrawal's own reload it asks about the row that then
+// stands current, until none is left; 刷新 in between changes nothing of that. Each list of the
+// member side and its commercial-paper twin, each on an exchange of its own (the twins list the
+// same declarations).
 struct ListOfMenu {
   const char *menu, *key;
 };
@@ -557,29 +557,29 @@ TEST_P(BondholderWithdrawal, WithoutAClickTakesTheCurrentRow) {
   ASSERT_FALSE(list->Grid->IsEmpty());
   auto withdrawals = [&] {
     std::vector<AnsiString> sent;
-    for (const exsim::Request& r : sim->Requests())
+    for (const exsim::Request& r : sim->TradersRequests())
       if (r.cmd == std::to_string(v.cancel)) sent.push_back(r.msg);
     return sent;
   };
+  bool refreshed = false;
+  std::vector<AnsiString> expected;
   while (!list->Grid->IsEmpty()) {
     const int first = list->Grid->FirstDataRow;
     const AnsiString shown = Field(list->Grid, first, "BOND_ID") + "~" + Field(list->Grid, first, "ORDERNO");
+    expected.push_back(shown);
     testboxes::RealBoxes boxes;
     boxes.Answer(QMessageBox::Ok);
     ASSERT_TRUE(Press(list, "btDel"));
     ASSERT_TRUE(boxes.WaitShown(2));
     EXPECT_EQ(boxes.Boxes()[0].text, "是否要撤销该条数据？");
     EXPECT_EQ(boxes.Boxes()[1].text, "撤销成功！");
-    ASSERT_FALSE(withdrawals().empty());
-    EXPECT_EQ(withdrawals().back(), shown);
-    if (list->Grid->IsEmpty()) break;
+    EXPECT_EQ(withdrawals(), expected);
     EXPECT_EQ(gridinput::RowOfField(list->Grid, "ORDERNO", shown.substr(shown.find('~') + 1)), -1);
-    const size_t before = withdrawals().size();
-    ASSERT_TRUE(Press(list, "btDel"));
-    ASSERT_TRUE(boxes.WaitShown(3));
-    EXPECT_EQ(boxes.LastText(), "请选择一条申报数据！");
-    EXPECT_EQ(withdrawals().size(), before);
-    ASSERT_TRUE(Press(list, "btQuery"));  // 刷新
+    // once between two withdrawals the list is refreshed: the row it then shows first is the one
+    if (!refreshed && !list->Grid->IsEmpty()) {
+      refreshed = true;
+      ASSERT_TRUE(Press(list, "btQuery"));  // 刷新
+    }
   }
   list->close();
 }

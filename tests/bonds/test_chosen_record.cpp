@@ -2,7 +2,8 @@
 // acts on: a right press chooses the row under it, as a left one does, and its pop-up and the
 // buttons act on that row; a withdrawal that reloads the list leaves nothing chosen, so a
 // second 撤销 acts on the record the trader chose or on none, never on the record that now
-// stands in its row.
+// stands in its row; but a bondholder declaration list, whose withdrawal moves the choice to
+// the row then current, acts on that row's record.
 //
 // Each window is opened from the menu of a terminal logged in for firm 101, beside the session
 // of a trader of firm 102, and driven with the mouse on its grid.
@@ -60,6 +61,7 @@ struct ChosenCase {
   bool declarations;   // a contract manager's own declarations (its lower grid)
   const char* key = nullptr;    // the window's key where it is not the code
   const char* field = nullptr;  // the field the withdrawal names, where not the grid's key
+  bool movesToCurrent = false;  // after a withdrawal's reload the current row is the chosen one
   const char* Key() const { return key ? key : code; }
 };
 
@@ -72,7 +74,7 @@ class ChosenRecord : public TwoFirmsTest, public ::testing::WithParamInterface<C
   // The keys of shown that a request since from names in one of its fields.
   std::set<AnsiString> Named(size_t from, const std::vector<AnsiString>& shown) {
     std::set<AnsiString> out;
-    const std::vector<exsim::Request> all = sim->Requests();
+    const std::vector<exsim::Request> all = sim->TradersRequests();
     for (size_t i = from; i < all.size(); ++i) {
       std::vector<AnsiString> fields;
       SplitFields(all[i].msg, "~", fields);
@@ -128,18 +130,26 @@ TEST_P(ChosenRecord, ARightClickChoosesItsRowAndAReloadLeavesItTheOnlyOneActedOn
   EXPECT_EQ(chosen(), keys[0]) << "a right click left another record chosen";
   EXPECT_EQ(grid->SelectedRow, gridinput::RowOfKey(grid, keys[0]));
 
-  size_t from = sim->Requests().size();
+  size_t from = sim->TradersRequests().size();
   boxes->Clear();
   Withdraw(list, c);
   EXPECT_EQ(Named(from, shown), std::set<AnsiString>{clicked}) << "the first 撤销";
 
   // Whatever the list shows now (reloaded or with the row dropped), the second 撤销 without a
   // click names the clicked record again or nothing.
-  from = sim->Requests().size();
+  from = sim->TradersRequests().size();
   boxes->Clear();
+  const AnsiString current = grid->IsEmpty() ? AnsiString() : GetRootAttribute(grid->RowRecord(grid->SelectedRow),
+                                                                               c.field ? c.field : grid->Columns().GetItem(grid->KeyColumn)->FieldName, "");
   Withdraw(list, c);
   const std::set<AnsiString> second = Named(from, shown);
-  EXPECT_TRUE(second.empty() || second == std::set<AnsiString>{clicked}) << "the second 撤销 acted on another record";
+  if (c.movesToCurrent) {
+    ASSERT_FALSE(current.empty());
+    EXPECT_NE(current, clicked);
+    EXPECT_EQ(second, std::set<AnsiString>{current}) << "the second 撤销 acted on another record than the current one";
+  } else {
+    EXPECT_TRUE(second.empty() || second == std::set<AnsiString>{clicked}) << "the second 撤销 acted on another record";
+  }
   list->close();
 }
 
@@ -149,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ChosenCase{"CDXYXSB", "btDel", false}, ChosenCase{"CDSVOUCHER", "CancelButton", false},
                       ChosenCase{"CDSTERMINAL", "TeThemeButton2", true}, ChosenCase{"CDXTERMINAL", "TeThemeButton2", true},
                       ChosenCase{"CDSEVENT", "TeThemeButton2", true},
-                      ChosenCase{"HSSTOCKQUOTE", "btDel", false, "HSStockManage"},
-                      ChosenCase{"EXCHANGEQUOTE", "btDel", false, "ToStockManage"}, ChosenCase{"PAIR", "btDel", false},
+                      ChosenCase{"HSSTOCKQUOTE", "btDel", false, "HSStockManage", nullptr, true},
+                      ChosenCase{"EXCHANGEQUOTE", "btDel", false, "ToStockManage", nullptr, true}, ChosenCase{"PAIR", "btDel", false},
                       ChosenCase{"AUCTIONNEXT", "btDel", false, nullptr, "ORDERNO"}, ChosenCase{"ZDJY", "btDel", false},
                       ChosenCase{"YDYCJSB", "TeThemeButton3", false, "TradeManage_OTO"},
                       ChosenCase{"INTENTQUOTE", "btDel", false, "INTENT"}, ChosenCase{"PPBOND", "btDel", false, "PPB"},

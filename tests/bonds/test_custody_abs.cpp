@@ -143,9 +143,9 @@ TEST_P(AbsQuery, PagesAndFailedPage) {
   EXPECT_EQ(w->Paging->LabelPage->Caption(), "第2页/共2页");
   Type(w->Paging->EdPageNumber, "3");
   ScopedMessageRecorder boxes;
-  const size_t sent = sim->Requests().size();
+  const size_t sent = sim->TradersRequests().size();
   Click(w, "BtnGoto");
-  EXPECT_EQ(sim->Requests().size(), sent);
+  EXPECT_EQ(sim->TradersRequests().size(), sent);
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"页码范围在1--2之间，请重新输入！"});
   boxes->Clear();
   exsim::Fault fault;

@@ -9,6 +9,8 @@
 #include "ContractManageForm.h"
 #include "CreditShapes.h"
 #include "commands.h"
+#include "exchange_reply.h"
+#include "tables.h"
 #include "TextFields.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
@@ -78,11 +80,12 @@ class CdsTestOn : public CreditTestOn<Base> {
     ADD_FAILURE() << "no contract " << execNo;
     return "";
   }
-  // With no contract left in the table the manager's 刷新 empties its grid without a message; a
-  // double click on the emptied list opens nothing (an empty grid passes no double click on),
-  // and its entry button refuses with the message.
-  void ExpectNoContractOpensNothing(TContractManageForm& w, const char* table) {
-    this->sim->SetTable(table, "EXEC_DATE~EXEC_NO~BTRADER~STRADER\n");
+  // When the exchange's contract list (the manager's query, command) answers the count header
+  // alone, the manager's 刷新 empties its grid without a message; a double click on the emptied
+  // list opens nothing (an empty grid passes no double click on), and its entry button refuses
+  // with the message. The exchange answers the list as before afterwards.
+  void ExpectNoContractOpensNothing(TContractManageForm& w, const char* command) {
+    ScopedReply none(*this->sim, command, exsim::Pad10(0));
     (*this->boxes)->Clear();
     Press(&w, "TeButton1");
     EXPECT_TRUE(w.Grid->IsEmpty());

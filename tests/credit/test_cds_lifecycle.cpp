@@ -50,7 +50,6 @@ TEST_F(CdsManagers, TheManagersListContractsAndDeclarationsAndCancelAfterTheQues
       {"CDSSETTLE", "3174", "1227", "cdssettlements", {"600001"}, "1226",
        "20231229~000123~T10201~B~A101000001~11001~20240112~~", "1229"},
   };
-  const exsim::Table contracts = sim->GetTable("cdscontracts");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);
     std::unique_ptr<TContractManageForm> w(OpenFromMenu<TContractManageForm>(c.code));
@@ -100,9 +99,8 @@ TEST_F(CdsManagers, TheManagersListContractsAndDeclarationsAndCancelAfterTheQues
     EXPECT_EQ(GetRootAttribute(w->SelectedDeclaration(), "SB_NO", ""), added);
 
     // A reply of the count header alone empties the contracts without a message.
-    ExpectNoContractOpensNothing(*w, "cdscontracts");
+    ExpectNoContractOpensNothing(*w, "3171");
     w.reset();
-    sim->WithTable("cdscontracts", [&](exsim::Table* t) { *t = contracts; });  // the scenario's contracts again
   }
 }
 

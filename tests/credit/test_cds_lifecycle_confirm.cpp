@@ -1,6 +1,10 @@
 // The counterparty's side of the CDS lifecycle declarations: the early-termination, credit-event
 // and close-out inboxes with their answering forms, and the answers against the simulator.
 #include <QAbstractButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QTest>
 
@@ -15,12 +19,15 @@
 #include "credit_fixture_cds.h"
 #include "inbox_fixture.h"
 #include "ledger.h"
+#include "menu_windows.h"
 #include "frmCDSEventConfirm.h"
 #include "frmCDSLifecycleConfirmManage.h"
 #include "frmCDSTerminalConfirm.h"
 #include "Frmcdsterminationmanage.h"
 
 using namespace Qt::StringLiterals;
+
+#include "trader_input.h"
 
 namespace {
 
@@ -165,21 +172,16 @@ TEST_F(CdsLifecycleConfirm, EachInboxConfirmsAndRejectsItsDeclarations) {
     EXPECT_FALSE(w);
 
     if (k.rejected.empty()) continue;
-    // a rejection sends the number alone, whatever the form shows
-    sim->WithTable(k.table.c_str(), [&](exsim::Table* t) {
-      for (auto& row : t->rows)
-        if (t->Value(row, "SB_NO") == k.rejected) {
-          if (t->Column("FRONTDATE") >= 0) row[static_cast<size_t>(t->Column("FRONTDATE"))] = "2024-03-20";
-          row[static_cast<size_t>(t->Column("RACCOUNT"))] = "";
-        }
-    });
+    // a rejection sends the number alone, whatever the form shows: the declaration's account of
+    // quser's side, then another typed over it
     Arrive(*inbox, k.letter, k.rejected);
     Select(*inbox, k.rejected);
     Press(*inbox, "TeThemeButton3");
     w = Form(k.key);
     ASSERT_TRUE(w);
     EXPECT_EQ(w->Caption(), k.rejectCaption);
-    EXPECT_EQ(w->ACCOUNTID->Text(), "");
+    EXPECT_EQ(w->ACCOUNTID->Text(), "B102000001");
+    if (w->ACCOUNTID->isEnabled()) traderinput::TypeAndLeave(w->ACCOUNTID, u"B102000009"_s);
     boxes->Clear();
     Commit(w);
     ASSERT_EQ(Sent(k.reject.c_str()).size(), 1u) << LastBox();
@@ -315,6 +317,26 @@ TEST_F(CdsLifecycleConfirm, ARowThatDoesNotLoadOrHoldsAReservedCharacterSendsNoC
   Flush();
 }
 
+// Each lifecycle inbox writes its contract's start and end days whole, as the date fields do.
+TEST_F(CdsLifecycleConfirm, EachInboxWritesTheContractsDaysWhole) {
+  for (const Kind& k : Kinds()) {
+    SCOPED_TRACE(std::string(1, k.letter));
+    ASSERT_NE(Resident(k.window), nullptr);
+    TInboxForm& inbox = *Resident(k.window);
+    Arrive(inbox, k.letter, k.confirmed);
+    const int row = gridinput::RowOfField(inbox.Grid, "REQUESTNO", k.confirmed);
+    const QFontMetrics fm(inbox.Grid->font());
+    for (const char* field : {"STARTDATE", "DEADLINE"}) {
+      SCOPED_TRACE(field);
+      const int col = GridColumnOfField(inbox.Grid, field);
+      ASSERT_GT(col, 0);
+      const AnsiString shown = inbox.Grid->GetCell(col, row);
+      EXPECT_EQ(shown, ToGbk(CdsDate(RowAttr(inbox.Grid, row, field)).toString(u"yyyy-MM-dd"_s)));
+      EXPECT_GE(inbox.Grid->InnerGrid->columnWidth(col - 1), fm.horizontalAdvance(FromGbk(shown)) + 8);
+    }
+  }
+}
+
 TEST_F(CdsLifecycleConfirm, TheCreditEventFormShowsTheBondsAndFlagsOfEachRow) {
   ASSERT_NE(Resident("TCDSEventConfirmManage"), nullptr);
   TInboxForm& inbox = *Resident("TCDSEventConfirmManage");
@@ -325,13 +347,31 @@ TEST_F(CdsLifecycleConfirm, TheCreditEventFormShowsTheBondsAndFlagsOfEachRow) {
   auto* w = qobject_cast<TCDSEventConfirm*>(Form(TCDSEventConfirm::Key));
   ASSERT_NE(w, nullptr);
   TCDSEventPanel* e = w->bsSkinPanel2;
-  // two pages, the first on show with the window's buttons at its foot
+  // two pages, the first on show; the window's buttons below both, in sight at the window's own
+  // size whichever page is on show, and the window on the screen
   ASSERT_EQ(w->bsSkinPageControl1->count(), 2);
   EXPECT_EQ(ToGbk(w->bsSkinPageControl1->tabText(0)), "基本条款");
   EXPECT_EQ(ToGbk(w->bsSkinPageControl1->tabText(1)), "信用事件");
   EXPECT_EQ(w->bsSkinPageControl1->currentWidget(), w->bsSkinPanel1);
-  EXPECT_TRUE(w->bsSkinPanel1->isAncestorOf(w->btn_commit) && w->bsSkinPanel1->isAncestorOf(w->btn_close));
   EXPECT_TRUE(w->bsSkinPanel1->isAncestorOf(w->edtSettleAmount));
+  ASSERT_TRUE(Until([&] { return w->isVisible() && !w->btn_commit->visibleRegion().isEmpty(); }));
+  const QRect screen = w->screen()->availableGeometry();
+  for (int page : {0, 1}) {
+    SCOPED_TRACE(page);
+    QTest::mouseClick(w->bsSkinPageControl1->tabBar(), Qt::LeftButton, {},
+                      w->bsSkinPageControl1->tabBar()->tabRect(page).center());
+    ASSERT_EQ(w->bsSkinPageControl1->currentIndex(), page);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (QWidget* b : {static_cast<QWidget*>(w->btn_commit), static_cast<QWidget*>(w->btn_close)}) {
+      ASSERT_TRUE(b->isVisible());
+      EXPECT_FALSE(w->bsSkinPageControl1->isAncestorOf(b));
+      const QRect at(b->mapTo(w, QPoint(0, 0)), b->size());
+      EXPECT_TRUE(w->rect().contains(at)) << at.y() << "+" << at.height() << " in " << w->height();
+      EXPECT_EQ(b->visibleRegion().boundingRect().size(), b->size());
+    }
+    EXPECT_LE(w->height(), screen.height()) << "screen " << screen.height();
+  }
+  w->bsSkinPageControl1->setCurrentIndex(0);
   EXPECT_EQ(w->AmountDateLabel->Caption(), "首次交付金额支付日");
   EXPECT_TRUE(w->edtContract->isHidden());
   EXPECT_EQ(w->edtContract->Text(), GetRootAttribute(inbox.Grid->GetCurrentRecord(), "EXEC_NO", ""));
@@ -408,15 +448,18 @@ TEST_F(CdsLifecycleConfirm, ARejectionAfterARefusedConfirmationWaitsForItsReply)
   Commit(w);
   ASSERT_EQ(Sent("1228").size(), 1u);
   EXPECT_EQ(LastBox(), "证券账户或交易单元不符");
-  // meanwhile the declarer cancelled: the rejection's refusal is shown, not a success
-  sim->WithTable("cdssettlements", [](exsim::Table* t) {
-    for (auto& row : t->rows)
-      if (t->Value(row, "SB_NO") == "600001") row[static_cast<size_t>(t->Column("STATUS"))] = "3";
-  });
-  w->FMode = "REJECT";
+  // meanwhile the declarer (zuser) cancelled it: the rejection from the inbox is refused with the
+  // exchange's message, not taken for a success
+  EXPECT_EQ(Post("1227", "600001~"), "");
+  Select(inbox, "600001");
+  Press(inbox, "TeThemeButton3");
+  w = Form(TCDSSettleConfirm::Key);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->FMode, "REJECT");
   boxes->Clear();
   Commit(w);
   ASSERT_EQ(Sent("1229").size(), 1u);
+  EXPECT_EQ(Sent("1229")[0].msg, "600001~");
   EXPECT_EQ(LastBox(), "申报状态不允许此操作");
   EXPECT_TRUE(w);
   delete w.data();

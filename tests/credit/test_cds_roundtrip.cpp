@@ -458,7 +458,7 @@ TEST_F(CdxIntentionOnTheRunsDay, TheQueryListsTheQuoteEnteredThatDay) {
   }
   EXPECT_TRUE(listed);
   bool today = false;
-  for (const auto& r : sim->Requests()) today |= r.cmd.rfind("3213", 0) == 0 && r.cmd.find("~20250310~20250310~") != AnsiString::npos;
+  for (const auto& r : sim->TradersRequests()) today |= r.cmd.rfind("3213", 0) == 0 && r.cmd.find("~20250310~20250310~") != AnsiString::npos;
   EXPECT_TRUE(today);
 }
 

@@ -450,7 +450,12 @@ TEST_F(CdsTrade, TheListViewsAndCancelsTheSelectedDeclaration) {
   // The trader's declarations awaiting an answer.
   EXPECT_EQ(Column(list.Grid, 1), (std::vector<AnsiString>{"100001", "100002", "100003"}));
   EXPECT_EQ(Refusal([&] { QTest::mouseClick(list.Button("CancelButton"), Qt::LeftButton); }), "请选择一条申报数据");
-  EXPECT_EQ(Refusal([&] { list.XMLGrid1DblClick(nullptr); }), "请选择一条申报数据！");
+  // a double click on the grid's empty surface, below its rows, with no row chosen
+  EXPECT_EQ(Refusal([&] {
+              QWidget* view = list.Grid->InnerGrid->viewport();
+              QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(view->width() / 2, view->height() - 4));
+            }),
+            "请选择一条申报数据！");
   EXPECT_EQ(Column(list.Grid, 22)[0], "按季支付");  // shown through its code table
   EXPECT_EQ(Column(list.Grid, 51)[1], "履约保障&补充<条款>\"甲\"");  // shown as typed
 

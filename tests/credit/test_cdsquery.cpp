@@ -25,6 +25,8 @@
 #include "Frmcdxlifecyclemanage.h"
 #include "gbk.h"
 
+#include "scenario_copy.h"
+
 namespace {
 
 class CdsQuery : public CdsTestOn<CreditTerminal> {
@@ -45,7 +47,8 @@ class CdsQuery : public CdsTestOn<CreditTerminal> {
       if (RowAttr(grid, r, "EXEC_NO") == execNo) return grid->RowRecord(r);
     return "";
   }
-  // Sets columns of the contract in the simulator's table.
+  // Sets columns of the contract in the simulator's table: a record the exchange's scenario
+  // cannot hold (a date that is none).
   void SetContract(const AnsiString& execNo, const std::vector<std::pair<const char*, AnsiString>>& values) {
     sim->WithTable("cdscontracts", [&](exsim::Table* t) {
       for (auto& row : t->rows)
@@ -133,10 +136,26 @@ TEST_F(CdsQuery, TheContractGridsShowTheProductFlagsRatingAndDealNumberAsEachWin
     EXPECT_EQ(ColumnShape(c.grid, c.field), std::make_pair(c.width, c.number)) << c.window << " " << c.field;
 }
 
-TEST_F(CdsQuery, BothContractQueriesOpenTheOneLongForm) {
-  // The buyer of 200006 acts for a product; 200001 pays quarterly.
-  SetContract("200006", {{"BPRODUCT_YN", "Y"}, {"B_PRODUCT", "东方稳健1号"}, {"NUM", "5"}});
-  SetContract("200001", {{"SETTLEDATE", "2024-01-05"}});
+// The exchange's contracts as its copy of the scenario states them: the buyer of 200006 acts
+// for a product of five holders, 200001 settles on 2024-01-05.
+class CdsQueryOfProductContracts : public CdsQuery {
+ protected:
+  void Configure(exsim::Options&) override {
+    scenariocopy::EditTable(scenario, "cdscontracts", [](exsim::Table& t) {
+      const std::pair<const char*, std::vector<std::pair<const char*, AnsiString>>> edits[] = {
+          {"200006", {{"BPRODUCT_YN", "Y"}, {"B_PRODUCT", "东方稳健1号"}, {"NUM", "5"}}},
+          {"200001", {{"SETTLEDATE", "2024-01-05"}}}};
+      for (const auto& [execNo, values] : edits) {
+        std::vector<AnsiString>* row = scenariocopy::RowWith(t, "EXEC_NO", execNo);
+        ASSERT_NE(row, nullptr) << execNo;
+        for (const auto& [column, value] : values) (*row)[static_cast<size_t>(t.Column(column))] = value;
+      }
+    });
+  }
+};
+
+TEST_F(CdsQueryOfProductContracts, BothContractQueriesOpenTheOneLongForm) {
+  // 200002's start date comes as no date.
   SetContract("200002", {{"STARTDATE", "2024-13-01"}});
   TCDSDealQuery& today = Open<TCDSDealQuery>(TCDSDealQuery::Key);
   TCDSConfirmViewForm* w = OpenLongForm<TCDSConfirmViewForm>(today, "200006");

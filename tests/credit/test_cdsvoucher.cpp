@@ -11,6 +11,8 @@
 #include "gbk.h"
 #include "post_as.h"
 #include "trader_input.h"
+#include "exchange_reply.h"
+#include "scenario_copy.h"
 
 namespace {
 
@@ -59,15 +61,28 @@ class CdsVoucher : public CdsTestOn<CreditTerminal> {
   }
 };
 
-TEST_F(CdsVoucher, TheListShowsTheOwnWaitingDeclarationsAsSent) {
-  sim->WithTable("cdsvouchers", [](exsim::Table* t) {
-    std::vector<AnsiString> odd = t->rows.front(), wide = t->rows.front();
-    odd[static_cast<size_t>(t->Column("ORDERNO"))] = "700101";
-    odd[static_cast<size_t>(t->Column("OTHERTRADE"))] = "T&<>'\"1";
-    wide[static_cast<size_t>(t->Column("ORDERNO"))] = "700102";
-    wide[static_cast<size_t>(t->Column("REQUEST"))] = "1~2";  // a piece of 14 fields
-    t->rows.push_back(odd);
-    t->rows.push_back(wide);
+// An exchange whose day holds a waiting declaration more of the first's, 700101, naming a
+// counterparty trader of markup characters.
+class CdsVoucherOfOddRows : public CdsVoucher {
+ protected:
+  void Configure(exsim::Options&) override {
+    scenariocopy::EditTable(scenario, "cdsvouchers", [](exsim::Table& t) {
+      std::vector<AnsiString> odd = t.rows.front();
+      odd[static_cast<size_t>(t.Column("ORDERNO"))] = "700101";
+      odd[static_cast<size_t>(t.Column("OTHERTRADE"))] = "T&<>'\"1";
+      t.rows.push_back(odd);
+    });
+  }
+};
+
+TEST_F(CdsVoucherOfOddRows, TheListShowsTheOwnWaitingDeclarationsAsSent) {
+  // The exchange's list with a record more whose agreement number holds a "~" (a piece of 14
+  // fields), 700102: the list leaves it out.
+  ScopedReply wide(*sim, "3189", [](const AnsiString& reply) {
+    std::vector<std::string> f = exsim::Split(exsim::Split(reply, '^').front(), '~');
+    f.at(2) = "700102";    // ORDERNO
+    f.at(3) += "~2";       // REQUEST
+    return reply + "^" + exsim::Join(f, '~');
   });
   auto* m = Open<TVoucherTradeManageForm>(TVoucherTradeManageForm::Key);
   ASSERT_NE(m, nullptr);
@@ -84,7 +99,7 @@ TEST_F(CdsVoucher, TheListShowsTheOwnWaitingDeclarationsAsSent) {
     EXPECT_EQ(v, s.text) << s.field << " " << s.value;
   }
   // An empty reply empties the list; a failed one keeps it.
-  sim->WithTable("cdsvouchers", [](exsim::Table* t) { t->rows.clear(); });
+  ScopedReply none(*sim, "3189", "");
   exsim::Fault f;
   f.kind = exsim::Fault::AppError;
   f.path = "QueryServlet";
@@ -178,7 +193,7 @@ TEST_F(CdsVoucher, TheEntryRefusesWhatItsChecksRefuse) {
   } cases[] = {
       {[](TVoucherTradeInput& w) { w.BONDID->SetText("159901"); w.BONDID->SetItemIndex(-1); }, "请选择证券代码！"},
       {[](TVoucherTradeInput& w) {
-         w.BONDID->SetText("159901");
+         w.BONDID->SetText("159999");  // no entry's code
          w.PRICE->SetText("100");
        },
        "证券代码输入错误,请重新选择！"},
@@ -228,11 +243,11 @@ TEST_F(CdsVoucher, TheDeclarationIsMatchedOrRecordedAndTheListComesUp) {
       {"300", "100.25", "104", "买入", "录入成功！", true},
       {"300", "100.25", "103", "卖出", "录入成功！", true},
   };
-  const exsim::Table vouchers = sim->GetTable("cdsvouchers");
+  // the own waiting declarations: the scenario's, then those the cases recorded
+  std::vector<AnsiString> before = {"700001", "700002"};
   for (const Case& c : cases) {
     SCOPED_TRACE(AnsiString(c.request) + c.dir);
     CloseAll();
-    sim->WithTable("cdsvouchers", [&](exsim::Table* t) { *t = vouchers; });  // the scenario's declarations again
     const size_t sent = Sent("1239").size();
     TVoucherTradeInput* w = Entry();
     ASSERT_NE(w, nullptr);
@@ -253,9 +268,13 @@ TEST_F(CdsVoucher, TheDeclarationIsMatchedOrRecordedAndTheListComesUp) {
     Flush();
     EXPECT_EQ(WindowManager->GetWindow(TVoucherTradeInput::Key), nullptr);
     ASSERT_NE(List(), nullptr);
-    std::vector<AnsiString> waiting = {"700001", "700002"};
-    if (c.listed) waiting.push_back("700007");
-    EXPECT_EQ(Orders(List()->Grid), waiting);
+    std::vector<AnsiString> waiting = Orders(List()->Grid);
+    if (c.listed) {
+      ASSERT_EQ(waiting.size(), before.size() + 1);
+      EXPECT_GT(waiting.back(), before.back());  // the new declaration, numbered after them
+      before.push_back(waiting.back());
+    }
+    EXPECT_EQ(waiting, before);
   }
 }
 

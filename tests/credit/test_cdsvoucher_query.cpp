@@ -9,6 +9,8 @@
 #include "frmCDSVoucherQuoteQuery.h"
 #include "gbk.h"
 
+#include "scenario_copy.h"
+
 namespace {
 
 class CdsVoucherQuery : public CdsTestOn<CreditTerminal> {
@@ -144,15 +146,22 @@ TEST_F(CdsVoucherQuery, VoucherDeclarationsByRoleAndVoucher) {
   EXPECT_FALSE(q.Grid->IsEmpty());
 }
 
-TEST_F(CdsVoucherQuery, AFailedPageLeavesThePageWhereItWas) {
-  sim->WithTable("cdsvouchers", [](exsim::Table* t) {
-    const std::vector<AnsiString> model = t->rows.front();
-    for (int i = 0; i < 30; ++i) {
-      std::vector<AnsiString> row = model;
-      row[static_cast<size_t>(t->Column("ORDERNO"))] = std::to_string(710000 + i);
-      t->rows.push_back(row);
-    }
-  });
+// An exchange whose day holds thirty declarations more, copies of its first numbered from 710000.
+class CdsVoucherQueryOfTwoPages : public CdsVoucherQuery {
+ protected:
+  void Configure(exsim::Options&) override {
+    scenariocopy::EditTable(scenario, "cdsvouchers", [](exsim::Table& t) {
+      const std::vector<AnsiString> model = t.rows.front();
+      for (int i = 0; i < 30; ++i) {
+        std::vector<AnsiString> row = model;
+        row[static_cast<size_t>(t.Column("ORDERNO"))] = std::to_string(710000 + i);
+        t.rows.push_back(row);
+      }
+    });
+  }
+};
+
+TEST_F(CdsVoucherQueryOfTwoPages, AFailedPageLeavesThePageWhereItWas) {
   TCDSVoucherQuoteQuery& q = Open<TCDSVoucherQuoteQuery>();
   Between(q, {2024, 1, 1}, {2024, 1, 31});
   Press(q.QueryButton);

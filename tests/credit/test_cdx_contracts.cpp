@@ -355,7 +355,7 @@ TEST_F(CdxContracts, TheTradeNumberMustBeAPositiveInteger) {
   TypeDay(w.Conditions->Date("DATE_END"), {2024, 1, 2});
   for (TbsSkinButton* b : {w.QueryButton, w.BtnExport}) EXPECT_EQ(Refusal([&] { Press(b); }), "结束日期不能早于起始日期");
   EXPECT_TRUE(Sent("3221").empty());
-  for (const auto& r : sim->Requests()) EXPECT_NE(r.cmd.rfind("3221", 0), 0u);
+  for (const auto& r : sim->TradersRequests()) EXPECT_NE(r.cmd.rfind("3221", 0), 0u);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST_F(CdxQueries, TheSummaryAsksForTheDateRangeAndShowsRatingCaptions) {
     TypeDay(w->DATE_END, c.to);
     Press(w->BtnQueryAll);
     size_t queries = 0;
-    for (const auto& r : sim->Requests()) queries += r.cmd.rfind("3220", 0) == 0;
+    for (const auto& r : sim->TradersRequests()) queries += r.cmd.rfind("3220", 0) == 0;
     if (c.cmd.empty()) {
       EXPECT_EQ(queries, 0u);
       EXPECT_EQ(LastBox(), "结束日期不能早于起始日期");
@@ -110,7 +110,7 @@ TEST_F(CdxQueries, TheIntentionQuerySendsItsConditionsByRole) {
     auto* w = Open<TfrmCDXIntentionQuery1>(TfrmCDXIntentionQuery1::Key);
     ASSERT_NE(w, nullptr);
     // the participant list is asked once, as the window is made
-    const auto& requests = sim->Requests();
+    const auto& requests = sim->TradersRequests();
     EXPECT_EQ(std::count_if(requests.begin(), requests.end(), [](const exsim::Request& r) { return r.cmd.rfind("3029", 0) == 0; }), 1);
     const std::pair<const char*, int> picks[] = {{"STATUS", c.status}, {"CDXNAME", c.index}, {"DEADLINE", c.tenor}};
     for (const auto& [box, item] : picks)
@@ -118,7 +118,7 @@ TEST_F(CdxQueries, TheIntentionQuerySendsItsConditionsByRole) {
     Press(w->QueryButton);
     EXPECT_EQ(Sent(("3213" + c.request).c_str()).size(), 1u) << [&] {
       AnsiString all;
-      for (const auto& r : sim->Requests()) all += r.cmd + "\n";
+      for (const auto& r : sim->TradersRequests()) all += r.cmd + "\n";
       return all + LastBox();
     }();
     std::vector<AnsiString> orders;

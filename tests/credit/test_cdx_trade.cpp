@@ -10,6 +10,7 @@
 #include "credit_fixture_cdx.h"
 #include "frmCDXTradeViewForm.h"
 #include "post_as.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -320,14 +321,19 @@ TEST_F(CdxList, TheListShowsTheReplyRowsAsTheyCame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
     *reply = c.reply;
-    list->Button("TeButton1")->click();
+    EXPECT_TRUE(traderinput::Click(list->Button("TeButton1")));
     EXPECT_EQ(Keys(list->Grid, "EXEC_NO"), c.keys);
   }
   EXPECT_EQ(GetRootAttribute(RowOf(list->Grid, "EXEC_NO", "3"), "MEMO", ""), "A&B<1>'\"");
   *reply = "";
-  list->Button("TeButton1")->click();
-  EXPECT_EQ(Refusal([&] { list->Button("CancelButton")->click(); }), "请选择一条申报数据");
-  EXPECT_EQ(Refusal([&] { list->XMLGrid1DblClick(nullptr); }), "请选择一条申报数据！");
+  EXPECT_TRUE(traderinput::Click(list->Button("TeButton1")));
+  EXPECT_EQ(Refusal([&] { EXPECT_TRUE(traderinput::Click(list->Button("CancelButton"))); }), "请选择一条申报数据");
+  // a double click on the emptied grid meets no row: nothing opens, nothing is said
+  EXPECT_EQ(Refusal([&] {
+              QWidget* view = list->Grid->InnerGrid->viewport();
+              QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(view->width() / 2, view->height() / 2));
+            }),
+            "");
   EXPECT_EQ(WindowManager->GetWindow(TCDXTradeViewForm::Key), nullptr);
 }
 

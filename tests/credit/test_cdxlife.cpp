@@ -122,7 +122,7 @@ TEST_F(CdxLifecycle, TheManagersListContractsAndOwnDeclarationsAndCancelThem) {
     EXPECT_EQ(GetRootAttribute(w->SelectedDeclaration(), "SB_DATE", ""), "A&<'\">");
 
     // No contract: 申报 opens nothing.
-    ExpectNoContractOpensNothing(*w, "cdxlifecontracts");
+    ExpectNoContractOpensNothing(*w, "3218");
     w.reset();
     Start("zuser");
   }

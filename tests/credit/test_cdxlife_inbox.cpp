@@ -124,8 +124,14 @@ TEST_F(CdxLifecycleInbox, ADeclarationIsConfirmedOrRejectedFromTheInbox) {
     std::unique_ptr<TContractManageForm> m(new TCDXTerminationManage());
     QTest::mouseClick(m->findChild<QAbstractButton*>(QStringLiteral("TeButton1")), Qt::LeftButton);
     const bool quser = gridinput::RowOfField(m->Grid, "EXEC_NO", number) > 0;
-    const AnsiString zuser = QueryAs(*sim, declarer, "32181~200~~~1~W");
-    return std::pair{quser, zuser.find("~" + AnsiString(number) + "~") != AnsiString::npos};
+    // zuser's open contracts: a record whose contract number is that one
+    const AnsiString reply = QueryAs(*sim, declarer, "32181~200~~~1~W");
+    bool zuser = false;
+    for (const std::string& record : exsim::Split(reply.size() > 10 ? reply.substr(10) : AnsiString(), '^')) {
+      const std::vector<std::string> f = exsim::Split(record, '~');
+      zuser = zuser || std::find(f.begin(), f.end(), std::string(number)) != f.end();
+    }
+    return std::pair{quser, zuser};
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.declare);

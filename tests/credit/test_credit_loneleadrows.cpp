@@ -24,6 +24,13 @@ class CreditLoneLeadRows : public LoneLeadTerminal {
  protected:
   void Cut(exsim::Scenario& s) override {
     AddCutSecurities(s, "12299", "03", {}, "02");
+    // the voucher 159901 named with a lone lead byte at the end of either name
+    exsim::Table& vouchers = s.tables.at("vouchers");
+    for (auto& row : vouchers.rows)
+      if (vouchers.Value(row, "VOUCHERID") == "159901") {
+        row[static_cast<size_t>(vouchers.Column("BONDNAME"))] = "24电力CDS凭证\xD6";
+        row[static_cast<size_t>(vouchers.Column("SIMPLENAME"))] = "电力\xB0";
+      }
   }
 };
 
@@ -52,14 +59,6 @@ TEST_F(CreditLoneLeadRows, TheTradeEntryOffersTheSecuritiesByTheirProduct) {
 // CDS凭证详情 opened from the security query by a double click on a voucher whose names end in
 // a lone lead byte: every later field of the 3191 reply shows in its own control.
 TEST_F(CreditLoneLeadRows, TheVoucherDetailKeepsEveryFieldAfterACutName) {
-  sim->WithTable("vouchers", [](exsim::Table* t) {
-    ASSERT_NE(t, nullptr);
-    for (auto& row : t->rows)
-      if (t->Value(row, "VOUCHERID") == "159901") {
-        row[t->Column("BONDNAME")] = "24电力CDS凭证\xD6";
-        row[t->Column("SIMPLENAME")] = "电力\xB0";
-      }
-  });
   LogIn("zuser", "zpass");
   form->GetMenuByKey("ZQCX")->trigger();
   auto* q = qobject_cast<TBondDetailQueryForm*>(WindowManager->GetWindow("ZQCX"));

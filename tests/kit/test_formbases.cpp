@@ -74,7 +74,7 @@ class FormBases : public ::testing::Test {
   TDemoDeclareForm* Entry() { return qobject_cast<TDemoDeclareForm*>(WindowManager->GetWindow(TDemoDeclareForm::Key)); }
   std::vector<exsim::Request> Sent(const char* cmd) {
     std::vector<exsim::Request> out;
-    for (auto& r : sim->Requests())
+    for (auto& r : sim->TradersRequests())
       if (r.cmd.rfind(cmd, 0) == 0) out.push_back(r);
     return out;
   }

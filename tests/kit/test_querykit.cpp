@@ -106,7 +106,7 @@ class Kit : public ::testing::Test {
     THttpClient::WaitForStoppedSessions();
     sim->Stop();
   }
-  AnsiString LastCmd() { return sim->Requests().back().cmd; }
+  AnsiString LastCmd() { return sim->TradersRequests().back().cmd; }
   AnsiString Path(const char* name) { return ToGbk(dir.path()) + "/" + name; }
 
   std::unique_ptr<exsim::Server> sim;
@@ -202,7 +202,7 @@ TEST_F(Kit, SubmitRecordSendsTheListedFields) {
   r.AddAttribute("A", "a");
   AnsiString result;
   SubmitRecord(client.get(), r.GetRecord(), "/zori/logic/maintain/MaintainServlet.zq", result, 1038, {"A", "B", "C"});
-  exsim::Request q = sim->Requests().back();
+  exsim::Request q = sim->TradersRequests().back();
   EXPECT_EQ(q.cmd, "1038");
   EXPECT_EQ(q.msg, "a~~c&<>'\"");
   EXPECT_EQ(result, "a~~c&<>'\"");
@@ -223,14 +223,14 @@ TEST_F(Kit, ConditionTextsReplacedOrRefused) {
   EXPECT_EQ(bond->Text(), "a“b&lt;c&gt;d");
   EXPECT_EQ(LastCmd(), "39011~30~a“b&lt;c&gt;d~1~");
   // Forbidden characters stop the query, in an edit and in a typed combo text.
-  size_t sent = sim->Requests().size();
+  size_t sent = sim->TradersRequests().size();
   bond->SetText("x~y");
   EXPECT_TRUE(traderinput::Click(w.QueryButton));
   bond->SetText("");
   w.Conditions->Combo("STATUS")->SetStyle(csDropDown);
   w.Conditions->Combo("STATUS")->SetText("1^2");
   EXPECT_TRUE(traderinput::Click(w.QueryButton));
-  EXPECT_EQ(sim->Requests().size(), sent);
+  EXPECT_EQ(sim->TradersRequests().size(), sent);
   ASSERT_EQ(boxes->Boxes().size(), 2u);
   EXPECT_EQ(boxes->Boxes()[0].text, kIllegalCondition);
   EXPECT_EQ(boxes->Boxes()[1].text, kIllegalCondition);
@@ -326,7 +326,7 @@ TEST_F(Kit, ExportAllPagesToCsv) {
   w.dialog->answer = Path("all");
   EXPECT_TRUE(traderinput::Click(w.BtnExport));
   SetFileOpener(old);
-  std::vector<exsim::Request> reqs = sim->Requests();
+  std::vector<exsim::Request> reqs = sim->TradersRequests();
   ASSERT_EQ(reqs.size(), 3u);
   EXPECT_EQ(reqs[2].cmd, "39013~5000~~1~");
   std::vector<AnsiString> lines = ReadLines(dir.filePath(QStringLiteral("all.csv")));

@@ -91,7 +91,7 @@ TEST_F(DealChart, F5OpensTheSelectedSecurityAndKeysChangeDaysAndSecurity) {
   EXPECT_EQ(DealChartForm->Days[1].size(), 6u);  // 8 deals: one without a price, two in one minute
   // the latest business day before the exchange's (2024-01-02, after New Year's Day): the Friday
   EXPECT_EQ(DealChartForm->Days[1].front().Date, 20231229);
-  EXPECT_EQ(sim->Requests().back().msg, "3071019001-1");
+  EXPECT_EQ(sim->TradersRequests().back().msg, "3071019001-1");
   EXPECT_GT(DealChartForm->TrendSeries[1]->count(), 0);
   EXPECT_TRUE(DealChartForm->TrendSeries[1]->isVisible());
   for (int i = 0; i < 6; ++i) Key(Qt::Key_Down);

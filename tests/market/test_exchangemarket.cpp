@@ -133,7 +133,7 @@ class ExchangeMarket : public TerminalTest {
   // The requests of security information for code.
   size_t InfoRequests(const AnsiString& code) {
     size_t n = 0;
-    for (const exsim::Request& r : sim->Requests())
+    for (const exsim::Request& r : sim->TradersRequests())
       if (const std::string* c = r.Field("cmd"); c && *c == "3043" + code) ++n;
     return n;
   }

@@ -208,7 +208,7 @@ class KLine : public ::testing::Test {
     QCoreApplication::sendEvent(MiniChartForm.data(), &e);
   }
   bool Asked(const AnsiString& msg) {
-    for (const exsim::Request& r : sim->Requests())
+    for (const exsim::Request& r : sim->TradersRequests())
       if (r.msg == msg) return true;
     return false;
   }
@@ -416,7 +416,7 @@ TEST_F(KLine, MarketWindowOpensItAndDownloadsTheDays) {
   ASSERT_TRUE(WaitFor([&] { return KLineChartForm->History.size() > 10; }));
   EXPECT_EQ(KLineChartForm->Shown.size(), 10u);
   bool asked = false;
-  for (const exsim::Request& r : sim->Requests()) asked = asked || r.msg == "3070019001";
+  for (const exsim::Request& r : sim->TradersRequests()) asked = asked || r.msg == "3070019001";
   EXPECT_TRUE(asked);
   // F5 switches to the multi-day chart of the same security and back.
   QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);

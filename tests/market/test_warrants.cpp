@@ -53,7 +53,7 @@ class Warrants : public ::testing::Test {
     THttpClient::WaitForStoppedSessions();
     sim->Stop();
   }
-  AnsiString LastCmd() { return sim->Requests().back().cmd; }
+  AnsiString LastCmd() { return sim->TradersRequests().back().cmd; }
   ScopedMessageRecorder boxes;
   std::unique_ptr<exsim::Server> sim;
   std::shared_ptr<exsim::KitSettings> kit;
@@ -91,11 +91,11 @@ TEST_F(Warrants, ChecksSendNothing) {
                {"", QDate(2024, 1, 4), "结束日期不能早于起始日期"}};
   for (const auto& c : cases) {
     ScopedMessageRecorder seen;
-    const size_t before = sim->Requests().size();
+    const size_t before = sim->TradersRequests().size();
     w->Conditions->Edit("TRADER")->SetText(c.trader);
     w->Conditions->Date("DATE_START")->SetDate(c.start);
     w->QueryButton->click();
-    EXPECT_EQ(sim->Requests().size(), before) << c.message;
+    EXPECT_EQ(sim->TradersRequests().size(), before) << c.message;
     ASSERT_FALSE(seen->Boxes().empty()) << c.message;
     EXPECT_EQ(seen->Boxes().back().text.substr(0, AnsiString(c.message).size()), c.message);
   }
@@ -118,10 +118,10 @@ TEST_F(Warrants, HoldingsOfTheOwnParticipantWithTheAccountCheck) {
   } cases[] = {{"123", false}, {" 123456789", false}, {"A101000001", true}, {"", true}};
   for (const auto& c : cases) {
     ScopedMessageRecorder seen;
-    const size_t before = sim->Requests().size();
+    const size_t before = sim->TradersRequests().size();
     h.Conditions->Edit("ACCOUNT")->SetText(c.account);
     h.QueryButton->click();
-    EXPECT_EQ(sim->Requests().size() > before, c.sent) << c.account;
+    EXPECT_EQ(sim->TradersRequests().size() > before, c.sent) << c.account;
     if (c.sent) {
       EXPECT_EQ(mox::StockString(LastCmd()).Item(7), c.account);
     } else {
@@ -174,10 +174,10 @@ TEST_F(Warrants, DealsOfTheOwnParticipantWithCounterpartyTraderAndAccount) {
                {"请输入查询条件  ", nullptr}};
   for (const auto& c : cases) {
     ScopedMessageRecorder seen;
-    const size_t before = sim->Requests().size();
+    const size_t before = sim->TradersRequests().size();
     d.Conditions->Combo("ACCOUNTID")->SetText(c.account);
     d.QueryButton->click();
-    EXPECT_EQ(sim->Requests().size() > before, c.sent != nullptr) << c.account;
+    EXPECT_EQ(sim->TradersRequests().size() > before, c.sent != nullptr) << c.account;
     if (c.sent) {
       EXPECT_EQ(mox::StockString(LastCmd()).Item(9), c.sent) << c.account;
     } else {
@@ -186,11 +186,11 @@ TEST_F(Warrants, DealsOfTheOwnParticipantWithCounterpartyTraderAndAccount) {
     }
   }
   ScopedMessageRecorder seen;
-  const size_t before = sim->Requests().size();
+  const size_t before = sim->TradersRequests().size();
   d.Conditions->Combo("ACCOUNTID")->SetText("");
   d.Conditions->Date("DATE_START")->SetDate(QDate(2024, 1, 4));
   d.QueryButton->click();
-  EXPECT_EQ(sim->Requests().size(), before);
+  EXPECT_EQ(sim->TradersRequests().size(), before);
   ASSERT_FALSE(seen->Boxes().empty());
   EXPECT_EQ(seen->Boxes().back().text.substr(0, 24), "结束日期不能早于起始日期");
 }

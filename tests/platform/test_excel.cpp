@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,6 +65,8 @@ TEST(ExcelLibreOffice, FillsATemplateAndPrintsItToPdf) {
   // has taken over the two minutes a trader's print waits.
   options.timeoutMs = 400000;
   options.keepFolder = dir.filePath(u"数据/data"_s);  // made by the print
+  // named by the day and time the terminal's clock gives, not the machine's
+  options.now = [] { return QDateTime(QDate(2026, 12, 21), QTime(16, 9, 5)); };
   excel::LibreOfficeApplication excel(options);
   excel.Open(QFile::encodeName(xls).toStdString());
   struct Case {
@@ -87,8 +90,8 @@ TEST(ExcelLibreOffice, FillsATemplateAndPrintsItToPdf) {
 
   // Kept in the keep folder under the template's name; the work folders are gone.
   EXPECT_EQ(QFileInfo(pdf).absolutePath(), QFileInfo(options.keepFolder).absoluteFilePath());
-  EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith(u"cjd-"_s)) << pdf.toStdString();
-  EXPECT_NE(second, pdf);
+  EXPECT_EQ(QFileInfo(pdf).fileName(), u"cjd-20261221-160905.pdf"_s);
+  EXPECT_EQ(QFileInfo(second).fileName(), u"cjd-20261221-160905-2.pdf"_s);
   EXPECT_TRUE(QFileInfo(second).isFile());
   EXPECT_TRUE(QDir(dir.path()).entryList({u"excel-*"_s}, QDir::Dirs).isEmpty());
   ASSERT_TRUE(QFileInfo(pdf).isFile());

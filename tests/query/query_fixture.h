@@ -75,7 +75,7 @@ class QueryFixture : public Base {
     ASSERT_NE(b, nullptr) << name;
     b->click();
   }
-  AnsiString LastCmd() { return sim->Requests().back().cmd; }
+  AnsiString LastCmd() { return sim->TradersRequests().back().cmd; }
   // An entry of a box chosen with the keyboard, as a trader steps to it: Up to the first entry,
   // then Down to the one wanted (what the box does on its change runs from the keys).
   static ::testing::AssertionResult ChooseWithKeys(QComboBox* box, int index) {

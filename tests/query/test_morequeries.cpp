@@ -128,18 +128,18 @@ TEST_P(MoreQueries, GotoMessagesAndFocus) {
     ScopedMessageRecorder boxes;
     f.QueryButton->setFocus();
     f.Paging->EdPageNumber->SetText(c.page);
-    const size_t sent = sim->Requests().size();
+    const size_t sent = sim->TradersRequests().size();
     Click("BtnGoto");
     EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.message}) << c.page;
-    EXPECT_EQ(sim->Requests().size(), sent);
+    EXPECT_EQ(sim->TradersRequests().size(), sent);
     EXPECT_EQ(f.focusWidget() == f.Paging->EdPageNumber, c.focus) << c.page;
   }
   // The RFQ query refuses a page number that is no number for the query button too.
   f.Paging->EdPageNumber->SetText("x");
   ScopedMessageRecorder boxes;
-  const size_t sent = sim->Requests().size();
+  const size_t sent = sim->TradersRequests().size();
   Click(M().queryButton);
-  EXPECT_EQ(sim->Requests().size(), Is("Rfq") ? sent : sent + 1);
+  EXPECT_EQ(sim->TradersRequests().size(), Is("Rfq") ? sent : sent + 1);
   EXPECT_EQ(Texts(boxes), Is("Rfq") ? std::vector<AnsiString>{kBadPageNumber} : std::vector<AnsiString>{});
 }
 
@@ -171,10 +171,10 @@ TEST_P(MoreQueries, ChecksAndLock) {
     c.input();
     ScopedMessageRecorder boxes;
     const int before = f.Throttle.Count();
-    const size_t sent = sim->Requests().size();
+    const size_t sent = sim->TradersRequests().size();
     Click(M().queryButton);
     EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.message});
-    EXPECT_EQ(sim->Requests().size(), sent);
+    EXPECT_EQ(sim->TradersRequests().size(), sent);
     EXPECT_EQ(f.Throttle.Count(), c.counted ? before + 1 : before) << c.message;
   }
   // At the lock's limit a query is refused, except by the pledge storage that has none.
@@ -182,10 +182,10 @@ TEST_P(MoreQueries, ChecksAndLock) {
   if (Is("Holding")) f.Conditions->Edit("ACCOUNT")->SetText("A101000001");
   for (int i = 0; i < 5000; ++i) f.Throttle.TickAt(QueryThrottle::NowDays());
   ScopedMessageRecorder boxes;
-  const size_t sent = sim->Requests().size();
+  const size_t sent = sim->TradersRequests().size();
   Click(M().queryButton);
   EXPECT_EQ(Texts(boxes), Is("Store") ? std::vector<AnsiString>{} : std::vector<AnsiString>{kQueryTooFast});
-  EXPECT_EQ(sim->Requests().size(), Is("Store") ? sent + 1 : sent);
+  EXPECT_EQ(sim->TradersRequests().size(), Is("Store") ? sent + 1 : sent);
 }
 
 // Two participants of one name send their own IDs (the members with a participant choice).

@@ -163,10 +163,10 @@ TEST_P(PagedQuery, ChecksAndLockInTheMembersOrder) {
     f.Conditions->Edit("TRADER")->SetText(c.trader);
     f.Conditions->Date("DATE_START")->SetDate(c.start);
     const int before = f.Throttle.Count();
-    const size_t sent = sim->Requests().size();
+    const size_t sent = sim->TradersRequests().size();
     Click(M().queryButton);
     EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.message});
-    EXPECT_EQ(sim->Requests().size(), sent);
+    EXPECT_EQ(sim->TradersRequests().size(), sent);
     EXPECT_EQ(f.Throttle.Count(), lockFirst ? before + 1 : before) << c.trader;
   }
   // At the lock's limit an invalid trader gets the lock's message only where the lock comes first.
@@ -195,10 +195,10 @@ TEST_P(PagedQuery, GotoMessagesAndFocus) {
     ScopedMessageRecorder boxes;
     f.QueryButton->setFocus();
     f.Paging->EdPageNumber->SetText(c.page);
-    const size_t sent = sim->Requests().size();
+    const size_t sent = sim->TradersRequests().size();
     Click("BtnGoto");
     EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{c.message}) << c.page;
-    EXPECT_EQ(sim->Requests().size(), sent);
+    EXPECT_EQ(sim->TradersRequests().size(), sent);
     EXPECT_EQ(f.focusWidget(), f.Paging->EdPageNumber) << c.page;
     EXPECT_EQ(f.Paging->EdPageNumber->selectedText(), f.Paging->EdPageNumber->text());
   }
@@ -275,7 +275,7 @@ TEST_P(PagedQuery, RecordsTranslatedAndNumbered) {
     EXPECT_EQ(cell("ABSSPEED", 1), "");     // at the exchange: no speed, no date
     EXPECT_EQ(cell("ABSSETTLEDATE", 1), "");
     EXPECT_EQ(cell("ABSSPEED", 2), "T+1");
-    EXPECT_EQ(cell("ABSSETTLEDATE", 2), "20240104");
+    EXPECT_EQ(cell("ABSSETTLEDATE", 2), "2024-01-04");
     EXPECT_EQ(cell("ABSSPEED", 3), "");
   } else {
     EXPECT_EQ(cell("DIR", 1), BaseData().GetCaption("QUOTE_DIRECTION", "S", "?"));
@@ -298,10 +298,10 @@ TEST_P(PagedQuery, ExportOfEveryPage) {
   Click(M().queryButton);
   Click("BtnNextPage");
   ScopedMessageRecorder boxes;
-  const size_t before = sim->Requests().size();
+  const size_t before = sim->TradersRequests().size();
   Click("BtnExport");
   SetFileOpener(old);
-  std::vector<exsim::Request> reqs = sim->Requests();
+  std::vector<exsim::Request> reqs = sim->TradersRequests();
   ASSERT_EQ(reqs.size(), before + 2);
   EXPECT_EQ(mox::StockString(reqs[before + 1].cmd).Item(2), "5000");
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"导出成功!"});
@@ -333,9 +333,9 @@ TEST_P(PagedQuery, SecurityInformation) {
   }
   gridinput::ClickRow(f.Grid, 1);
   PointAt("BOND_ID", 1);
-  const size_t before = sim->Requests().size();
+  const size_t before = sim->TradersRequests().size();
   f.I1->trigger();
-  EXPECT_EQ(sim->Requests().size(), before);  // none registered
+  EXPECT_EQ(sim->TradersRequests().size(), before);  // none registered
   AnsiString shown;
   RegisterSecurityInfoWindow([] { return new QWidget; }, [&](QWidget*, const AnsiString& reply) { shown = reply; });
   f.I1->trigger();

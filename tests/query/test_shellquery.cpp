@@ -3,12 +3,15 @@
 #include <QAction>
 #include <QApplication>
 
+#include <regex>
+
 #include "Messages.h"
 #include "WindowManager.h"
 #include "XmlGrid.h"
 #include "PagedQueryForm.h"
 #include "QueryConditions.h"
 #include "frmBOQQueryForm.h"
+#include "StatementForm.h"
 #include "menu_windows.h"
 #include "terminal_fixture.h"
 #include "trader_input.h"
@@ -19,32 +22,57 @@ namespace {
 
 class QueryFromMenu : public TerminalTest {};
 
-TEST_F(QueryFromMenu, FirmQuotesShowStatusCaptions) {
+// 确定报价查询, 待定报价查询 and 融券明细查询 open on the exchange's day; asked with the mouse, they
+// write each record's day as the date fields do (yyyy-mm-dd), and the firm quotes' states by
+// their captions.
+TEST_F(QueryFromMenu, QuotesAndLeasesWriteTheirDaysAsTheDateFieldsDo) {
   ScopedMessageRecorder boxes;
   LogIn("zuser", "zpass");
-  QAction* item = form->GetMenuByKey("QDBJCX");
-  ASSERT_NE(item, nullptr);
-  item->trigger();
-  ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("QDBJCX"); }));
-  auto* w = qobject_cast<TBOQQueryForm*>(WindowManager->GetWindow("QDBJCX"));
-  ASSERT_NE(w, nullptr);
-  EXPECT_EQ(w->Conditions->Combo("BOND_TYPE")->Items.Strings(),
-            (std::vector<AnsiString>{"全部", "基准证券", "非基准证券"}));
-  w->Conditions->Date("DATE_START")->SetDate(QDate(2024, 1, 2));
-  w->Conditions->Date("DATE_END")->SetDate(QDate(2024, 1, 3));
-  w->QueryButton->click();
-  ASSERT_GT(w->Grid->ShownCount, 0);
-  std::vector<AnsiString> names;
-  int key = 0;
-  w->Grid->GetFieldNames(names, key);
-  const int status = w->Grid->GridColumnOf(
-      static_cast<int>(std::find(names.begin(), names.end(), "STATUS") - names.begin()) + 1);
-  const std::vector<AnsiString> captions = {"有效", "部分成交", "全部成交", "已撤销"};
-  for (int row = 1; row <= w->Grid->ShownCount; ++row)
-    EXPECT_NE(std::find(captions.begin(), captions.end(), w->Grid->GetCell(status, row)), captions.end()) << row;
+  ASSERT_NO_FATAL_FAILURE(ClockReachesTheTerminal());
+  const QDate today = QDate::fromString(QString::fromLatin1(ServerDate.c_str()), u"yyyy-MM-dd"_s);
+  ASSERT_TRUE(today.isValid()) << ServerDate;
+  struct Case {
+    const char *code, *day;
+    std::vector<AnsiString> states;  // the captions a state column may show; none: no such column
+  } const cases[] = {{"QDBJCX", "IFQ_DATE", {"有效", "部分成交", "全部成交", "已撤销"}},
+                     {"DDBJCX", "IFQ_DATE", {}},
+                     {"RQMXCX", "DATE", {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    auto* w = OpenFromMenu<TPagedQueryForm>(c.code);
+    ASSERT_NE(w, nullptr);
+    if (std::string(c.code) == "QDBJCX") {
+      EXPECT_EQ(w->Conditions->Combo("BOND_TYPE")->Items.Strings(),
+                (std::vector<AnsiString>{"全部", "基准证券", "非基准证券"}));
+    }
+    EXPECT_EQ(w->Conditions->Date("DATE_START")->Date(), today);
+    EXPECT_EQ(w->Conditions->Date("DATE_END")->Date(), today);
+    ASSERT_TRUE(traderinput::Activate(w));
+    ASSERT_TRUE(traderinput::Click(w->QueryButton));
+    ASSERT_TRUE(Until([&] { return !w->Grid->IsEmpty(); }));
+    const int day = GridColumnOfField(w->Grid, c.day);
+    ASSERT_GT(day, 0);
+    for (int row = w->Grid->FirstDataRow; row < w->Grid->FirstDataRow + w->Grid->ShownCount; ++row) {
+      EXPECT_EQ(w->Grid->GetCell(day, row), ToGbk(today.toString(u"yyyy-MM-dd"_s))) << row;
+      if (!c.states.empty()) {
+        const AnsiString state = w->Grid->GetCell(GridColumnOfField(w->Grid, "STATUS"), row);
+        EXPECT_NE(std::find(c.states.begin(), c.states.end(), state), c.states.end()) << row << " " << state;
+      }
+      // the quotes' prices in one form, four decimals, whatever was typed
+      if (std::string(c.day) == "IFQ_DATE")
+        for (const char* field : {"BUY_PRICE", "SELL_PRICE"}) {
+          const std::string price = w->Grid->GetCell(GridColumnOfField(w->Grid, field), row);
+          if (!price.empty()) EXPECT_TRUE(std::regex_match(price, std::regex("[0-9]+\\.[0-9]{4}"))) << field << " " << price;
+        }
+    }
+    w->close();
+  }
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
-  w->close();
+}
 
+TEST_F(QueryFromMenu, EachQueryCodeOpensItsWindowOnce) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
   // Each query code opens its window once under its own key, then activates it.
   const char* codes[] = {"DDBJCX", "ZYQCRKCX", "XJCX", "CCMXCX", "RQMXCX", "CJMXCX", "STOCKSETTLEQUERY"};
   for (const char* code : codes) {
@@ -101,6 +129,62 @@ TEST_F(QueryFromMenu, TheRfqQueryWritesTheSettlementDayOfItsSpeed) {
   }
   EXPECT_GT(clearing, 0);
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
+}
+
+// Every deal of the day shows when it settles, at the exchange's place (中央结算) too: 成交明细查询
+// and 本方成交明细表 write each deal's speed, and its settlement day is the business day that speed
+// names after the deal's day.
+TEST_F(QueryFromMenu, EveryDealShowsItsSettlementSpeedAndDay) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  ASSERT_NO_FATAL_FAILURE(ClockReachesTheTerminal());
+  const QDate today = QDate::fromString(QString::fromLatin1(ServerDate.c_str()), u"yyyy-MM-dd"_s);
+  auto settles = [](const QDate& dealt, const AnsiString& speed) {
+    int n = speed == "T+1" ? 1 : 0;
+    QDate d = dealt;
+    while (n > 0) {
+      d = d.addDays(1);
+      if (d.dayOfWeek() <= 5) --n;
+    }
+    return ToGbk(d.toString(u"yyyy-MM-dd"_s));
+  };
+  struct View {
+    const char *code, *dayField, *priceField;
+  } const views[] = {{"CJCX", "DEAL_DATE", "DEAL_PRICE"}, {"CJMXB", "DATE", "PRICE"}};
+  for (const View& v : views) {
+    SCOPED_TRACE(v.code);
+    QWidget* w = OpenFromMenu<QWidget>(v.code);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(traderinput::Activate(w));
+    TXMLGrid* g = nullptr;
+    if (auto* query = qobject_cast<TPagedQueryForm*>(w)) {
+      ASSERT_TRUE(traderinput::Click(query->QueryButton));
+      g = query->Grid;
+    } else {
+      auto* statement = qobject_cast<TStatementForm*>(w);
+      ASSERT_NE(statement, nullptr);
+      ASSERT_TRUE(traderinput::TypeDate(statement->Conditions->Date("TeDateTimePicker1"), today));
+      ASSERT_TRUE(traderinput::Click(statement->BtnQuery));
+      g = statement->XMLGridReport;
+    }
+    ASSERT_TRUE(Until([&] { return !g->IsEmpty(); }));
+    auto shown = [&](const char* field, int row) { return g->GetCell(GridColumnOfField(g, field), row); };
+    int central = 0;
+    for (int row = g->FirstDataRow; row < g->FirstDataRow + g->ShownCount; ++row) {
+      const AnsiString place = shown("ABSTGPLACE", row);
+      // a repo leg or a credit contract: no price, no settlement of a bond deal
+      if (place.empty() || shown(v.priceField, row).empty()) continue;
+      SCOPED_TRACE(std::to_string(row) + " " + g->RowRecord(row));
+      const AnsiString speed = shown("ABSSPEED", row);
+      ASSERT_TRUE(speed == "T+0" || speed == "T+1") << "speed \"" << speed << "\"";
+      const QDate dealt = QDate::fromString(FromGbk(shown(v.dayField, row)), u"yyyy-MM-dd"_s);
+      ASSERT_TRUE(dealt.isValid()) << shown(v.dayField, row);
+      EXPECT_EQ(shown("ABSSETTLEDATE", row), settles(dealt, speed));
+      central += place == "中央结算";
+    }
+    EXPECT_GT(central, 0);
+    w->close();
+  }
 }
 
 }  // namespace

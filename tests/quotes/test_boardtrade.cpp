@@ -353,7 +353,7 @@ TEST_F(BoardTrade, DoubleClicksByBoardColumnAndType) {
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->Field("BOQ_BONDID")->Text(), "019001");
   bool asked = false;
-  for (const exsim::Request& r : sim->Requests())
+  for (const exsim::Request& r : sim->TradersRequests())
     if (const std::string* c = r.Field("cmd"); c && *c == "3043019001") asked = r.path.find("QueryServlet") != std::string::npos;
   EXPECT_TRUE(asked);
   // The intention boards take no double-click.

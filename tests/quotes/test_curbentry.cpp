@@ -57,7 +57,7 @@ class CurbEntry : public ::testing::Test {
   }
   std::vector<std::string> Sent(const char* cmd) {
     std::vector<std::string> out;
-    for (const exsim::Request& r : sim->Requests())
+    for (const exsim::Request& r : sim->TradersRequests())
       if (const std::string* c = r.Field("cmd"); c && *c == cmd) out.push_back(r.msg);
     return out;
   }
@@ -116,7 +116,8 @@ TEST_F(CurbEntry, ChecksStopAtTheFirstFailure) {
   } cases[] = {
       {"valid", {}, ""},
       {"no security", {[](F* f) { f->BONDID->SetItemIndex(-1); }}, "请选择证券代码！"},
-      {"typed security", {[](F* f) { f->BONDID->setEditText(u"019001"_s); }}, "证券代码输入错误,请重新选择！"},
+      {"typed code", {[](F* f) { tradersteps::Type(f->BONDID, "019001"); }}, ""},  // taken as if picked
+      {"typed unknown code", {[](F* f) { tradersteps::Type(f->BONDID, "019999"); }}, "证券代码输入错误,请重新选择！"},
       {"no quantity", {text(&F::QTY, "")}, "请输入成交数量！"},
       {"no price", {text(&F::PRICE, "")}, "请输入成交价格！"},
       {"no agreement", {text(&F::REQUESTNO, "")}, "请输入约定号！"},

@@ -154,9 +154,9 @@ class DealLedger : public TwoFirmsTest {
       near("交收结果查询", "DEAL_FULLPRICE", r, full, sum);
       near("交收结果查询", "DEAL_SUM", r, amount, sum);
       same("交收结果查询", "ABSTGPLACE", r, x.place == "2" ? "上海清算" : "中央结算");
-      // the exchange's own place shows neither speed nor settlement date
-      same("交收结果查询", "ABSSPEED", r, x.place == "1" ? AnsiString() : "T+" + x.speed);
-      same("交收结果查询", "ABSSETTLEDATE", r, x.place == "1" ? AnsiString() : x.settleDate);
+      // a deal's speed and settlement day at every place, the exchange's own too
+      same("交收结果查询", "ABSSPEED", r, "T+" + x.speed);
+      same("交收结果查询", "ABSSETTLEDATE", r, x.settleDate);
     }
     const AnsiString dr = run("CJCX");
     if (dr.empty()) {
@@ -167,7 +167,8 @@ class DealLedger : public TwoFirmsTest {
       near("成交明细查询", "DEAL_FULLPRICE", dr, full, sum);
       near("成交明细查询", "INTEREST", dr, interest, sum);
       near("成交明细查询", "DEAL_SUM", dr, amount, sum);
-      same("成交明细查询", "ABSSETTLEDATE", dr, x.place == "1" ? AnsiString() : x.settleDate);
+      same("成交明细查询", "ABSSPEED", dr, "T+" + x.speed);
+      same("成交明细查询", "ABSSETTLEDATE", dr, x.settleDate);
     }
     return problems;
   }

@@ -67,7 +67,7 @@ class DealWindows : public ::testing::Test {
   }
   const exsim::Request* Last(const char* cmd) {
     static std::vector<exsim::Request> all;
-    all = sim->Requests();
+    all = sim->TradersRequests();
     for (auto it = all.rbegin(); it != all.rend(); ++it)
       if (const std::string* c = it->Field("cmd"); c && *c == cmd) return &*it;
     return nullptr;
@@ -148,9 +148,9 @@ TEST_F(DealWindows, ChecksStopBeforeSending) {
   } catch (const AppException& e) {
     EXPECT_EQ(e.Message(), "交易单元号长度必须为5位！");
   }
-  const size_t sent = sim->Requests().size();
+  const size_t sent = sim->TradersRequests().size();
   tradersteps::Press(w->btn_commit);
-  EXPECT_EQ(sim->Requests().size(), sent);
+  EXPECT_EQ(sim->TradersRequests().size(), sent);
   EXPECT_EQ(LastBox(), "交易单元号长度必须为5位！");
 }
 
@@ -233,9 +233,9 @@ TEST_F(DealWindows, BuySideNamesItsEmptyAccountAndWithdrawsNothingWithoutAReply)
     EXPECT_EQ(e.Message(), "请输入证券账户！");
   }
   // No offer sent yet: 撤销 cannot be pressed, and nothing goes out.
-  const size_t sent = sim->Requests().size();
+  const size_t sent = sim->TradersRequests().size();
   EXPECT_FALSE(traderinput::Click(w->btn_close));
-  EXPECT_EQ(sim->Requests().size(), sent);
+  EXPECT_EQ(sim->TradersRequests().size(), sent);
 }
 
 }  // namespace

@@ -3,8 +3,13 @@
 // shell makes from the pushed offer, the lamp, the deal and the window freed with the last offer.
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QPointer>
 #include <QTest>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "grid_input.h"
 #include "Messages.h"
@@ -50,33 +55,6 @@ class Negotiation : public ::testing::Test {
   QPointer<TIfqTradeForm> w;
 };
 
-TEST_F(Negotiation, CountdownStopsAtAnEmptyTimeAndEndsTheAnswer) {
-  w->XMLGrid1->AppendRecords("<Root>" + Offer("1", "00:30") + Offer("2", "") + Offer("3", "05:00") + "</Root>", true);
-  w->Timer2Timer();
-  EXPECT_EQ(OnTime("1"), "0:29");
-  EXPECT_EQ(OnTime("2"), "");
-  EXPECT_EQ(OnTime("3"), "05:00");
-
-  w->XMLGrid1->Clear();
-  w->XMLGrid1->AppendRecords("<Root>" + Offer("7", "02:00") + "</Root>", true);
-  const struct {
-    int ticks;
-    const char* shown;
-    bool open;
-  } steps[] = {{1, "1:59", true}, {59, "1:00", true}, {1, "0:59", true}, {50, "0:09", true},
-               {9, "0:00", true}, {1, "0:00", false}};
-  for (const auto& s : steps) {
-    for (int i = 0; i < s.ticks; ++i) w->Timer2Timer();
-    EXPECT_EQ(OnTime("7"), s.shown);
-    EXPECT_EQ(w->btn_commit->isEnabled(), s.open) << s.shown;
-    EXPECT_EQ(w->btn_close->isEnabled(), s.open) << s.shown;
-  }
-  // A later offer does not open the answer again.
-  w->XMLGrid1->UpdateRecords("<Root>" + Offer("8", "05:00") + "</Root>", "*", "");
-  w->Timer2Timer();
-  EXPECT_FALSE(w->btn_commit->isEnabled());
-}
-
 TEST_F(Negotiation, OnlyTheFirstOfferIsAnsweredAndRowsShowTheirCaptions) {
   w->SetRecordXml("<Record BONDID=\" 600000 \" PRICE=\"99.5\" DIR=\"S\" REST_VOL=\"1000\" ORDERNO=\"0000000009\"/>");
   w->XMLGrid1->AppendRecords("<Root>" + Offer("15", "01:00") + Offer("16", "02:00", "Y", "1015") + "</Root>", true);
@@ -115,7 +93,7 @@ TEST_F(Negotiation, OnlyTheFirstOfferIsAnsweredAndRowsShowTheirCaptions) {
   (*quiet)->SetAnswer(MessageCancel);
   tradersteps::Press(w->btn_commit);
   EXPECT_EQ(LastBox(), "是否要成交该条报价？");
-  for (const exsim::Request& r : sim->Requests()) EXPECT_NE(r.cmd, "1006");
+  for (const exsim::Request& r : sim->TradersRequests()) EXPECT_NE(r.cmd, "1006");
 }
 
 // The quoting trader (zuser of participant 101) logged in; its pending quote is entered and
@@ -132,9 +110,11 @@ class NegotiationTerminal : public TerminalTest {
 TEST_F(NegotiationTerminal, AnOfferOpensTheWindowTheDealSendsAndTheLastOfferFreesIt) {
   ScopedMessageRecorder boxes;
   LogIn("zuser", "zpass");
-  // zuser's pending quote 650001 buys 10 of 019001 (buy order 6500013); muser sells into it.
-  ASSERT_EQ(Declare("zuser", "1000", "019001~~~~~10~100.25~~~11001~~~A101000001~N~~N~~~~~1~~N~ALL~1"), "");
-  ASSERT_EQ(Declare("muser", "1004", "019001~6500013~12001~B102000001~S~10"), "0000000001");
+  // zuser's pending quote 650001 buys 10 of 019001 (buy order 6500013); muser offers to sell 4
+  // into it.
+  const int quoted = 10, offered = 4;
+  ASSERT_EQ(Declare("zuser", "1000", "019001~~~~~" + std::to_string(quoted) + "~100.25~~~11001~~~A101000001~N~~N~~~~~1~~N~ALL~1"), "");
+  ASSERT_EQ(Declare("muser", "1004", "019001~6500013~12001~B102000001~S~" + std::to_string(offered)), "0000000001");
   QPointer<TIfqTradeForm> w;
   ASSERT_TRUE(Until([&] {
     w = WindowManager ? qobject_cast<TIfqTradeForm*>(WindowManager->GetWindow("0006500013")) : nullptr;
@@ -144,7 +124,8 @@ TEST_F(NegotiationTerminal, AnOfferOpensTheWindowTheDealSendsAndTheLastOfferFree
   EXPECT_EQ(w->Caption(), "待定报价(报价编号为6500013)");
   EXPECT_EQ(w->BONDID->Text(), "019001");
   EXPECT_EQ(w->DIR->Text(), "卖出");
-  EXPECT_EQ(w->REST_VOL->Text(), "10");
+  // what the quote still holds open: nothing of it is dealt yet, whatever the offer
+  EXPECT_EQ(w->REST_VOL->Text(), std::to_string(quoted));
   ASSERT_TRUE(form->LampFlag("ifqpic"));
   // Opened from the lamp, it stops the lamp.
   QTest::mouseDClick(form->Lamp("ifqpic"), Qt::LeftButton);
@@ -152,7 +133,7 @@ TEST_F(NegotiationTerminal, AnOfferOpensTheWindowTheDealSendsAndTheLastOfferFree
   EXPECT_FALSE(form->LampFlag("ifqpic"));
 
   // A second offer, of zbot of participant 104, comes below the first; only the first is answered.
-  const AnsiString second = Declare("zbot", "1004", "019001~6500013~14001~D104000001~S~10");
+  const AnsiString second = Declare("zbot", "1004", "019001~6500013~14001~D104000001~S~3");
   ASSERT_FALSE(second.empty());
   ASSERT_TRUE(Until([&] { return RecordsOf(w->XMLGrid1) == 2; }));
   gridinput::ClickRow(w->XMLGrid1, 2);
@@ -168,7 +149,7 @@ TEST_F(NegotiationTerminal, AnOfferOpensTheWindowTheDealSendsAndTheLastOfferFree
   gridinput::ClickRow(w->XMLGrid1, 1);
   tradersteps::Press(w->btn_commit);
   bool dealt = false;
-  for (const exsim::Request& r : sim->Requests())
+  for (const exsim::Request& r : sim->TradersRequests())
     if (r.cmd == "1006") dealt = r.msg == "019001~0000000001~S";
   EXPECT_TRUE(dealt);
   EXPECT_EQ(boxes->Boxes().back().text, "交易成功！");
@@ -184,6 +165,65 @@ TEST_F(NegotiationTerminal, AnOfferOpensTheWindowTheDealSendsAndTheLastOfferFree
   EXPECT_EQ(Declare("zbot", "1005", "019001~" + second), "");
   EXPECT_TRUE(Until([&] { return w.isNull(); }));
   EXPECT_EQ(WindowManager->GetWindow("0006500013"), nullptr);
+}
+
+// Each offer counts down the answer time left of it, a second a tick of the window's own timer:
+// zuser's pending quote is offered on by muser, the exchange stamping the offer five seconds
+// short of the answer time before its clock, and by zbot sixty-five seconds short. The first
+// runs down to 0:00, and a tick later the answer closes; the second crosses its minute meanwhile;
+// a later offer does not open the answer again.
+TEST_F(NegotiationTerminal, EachOfferCountsDownItsAnswerTimeAndTheFirstToRunOutEndsTheAnswer) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  ASSERT_NO_FATAL_FAILURE(ClockReachesTheTerminal());
+  const int answerSeconds = 60 * std::stoi(Trim(InitData.StatusItem(2)));  // the login's answer time, in minutes
+  ASSERT_GT(answerSeconds, 65);
+  const QDateTime now = QDateTime::fromString(QString::fromLatin1(sim->Clock().Now14().c_str()), u"yyyyMMddhhmmss"_s);
+  auto before = [&](int seconds) { return ToGbk(now.addSecs(-seconds).toString(u"yyyyMMddhhmmss"_s)); };
+  ASSERT_EQ(Declare("zuser", "1000", "019001~~~~~10~100.25~~~11001~~~A101000001~N~~N~~~~~1~~N~ALL~1"), "");
+  sim->SetClock(before(answerSeconds - 5));
+  const AnsiString first = Declare("muser", "1004", "019001~6500013~12001~B102000001~S~4");
+  sim->SetClock(before(answerSeconds - 65));
+  const AnsiString second = Declare("zbot", "1004", "019001~6500013~14001~D104000001~S~3");
+  sim->SetClock("");  // the exchange's clock runs on
+  ASSERT_EQ(first.size(), 10u) << first;
+  ASSERT_EQ(second.size(), 10u) << second;
+  QPointer<TIfqTradeForm> w;
+  ASSERT_TRUE(Until([&] {
+    w = WindowManager ? qobject_cast<TIfqTradeForm*>(WindowManager->GetWindow("0006500013")) : nullptr;
+    return w && RecordsOf(w->XMLGrid1) == 2;
+  }));
+  auto onTime = [&](const AnsiString& seqNo) {
+    for (const XmlNode& r : w->XMLGrid1->DataNode().ChildElements())
+      if (r.GetAttribute("SEQNO") == seqNo) return r.GetAttribute("ONTIME");
+    return AnsiString("?");
+  };
+  // What each row shows from tick to tick, the first row with whether the answer is open.
+  std::vector<std::pair<AnsiString, bool>> firstSeen;
+  std::vector<AnsiString> secondSeen;
+  ASSERT_TRUE(Until([&] {
+    const std::pair<AnsiString, bool> one{onTime(first), w->btn_commit->isEnabled()};
+    if (firstSeen.empty() || firstSeen.back() != one) firstSeen.push_back(one);
+    if (secondSeen.empty() || secondSeen.back() != onTime(second)) secondSeen.push_back(onTime(second));
+    return !one.second && std::find(secondSeen.begin(), secondSeen.end(), "0:59") != secondSeen.end();
+  }));
+  ASSERT_GE(firstSeen.size(), 3u);
+  const std::vector<std::pair<AnsiString, bool>> end(firstSeen.end() - 3, firstSeen.end());
+  EXPECT_EQ(end, (std::vector<std::pair<AnsiString, bool>>{{"0:01", true}, {"0:00", true}, {"0:00", false}}));
+  EXPECT_FALSE(w->btn_close->isEnabled());
+  const auto minute = std::find(secondSeen.begin(), secondSeen.end(), "1:00");
+  ASSERT_NE(minute, secondSeen.end());
+  ASSERT_NE(minute + 1, secondSeen.end());
+  EXPECT_EQ(*(minute + 1), "0:59");
+  // A third offer, of the exchange's time, has its whole answer time; the answer stays closed.
+  const AnsiString third = Declare("muser", "1004", "019001~6500013~12001~B102000001~S~2");
+  ASSERT_TRUE(Until([&] { return RecordsOf(w->XMLGrid1) == 3; }));
+  const AnsiString arrived = onTime(third);
+  const int left = std::stoi(arrived.substr(0, arrived.find(':'))) * 60 + std::stoi(arrived.substr(arrived.find(':') + 1));
+  EXPECT_GE(left, answerSeconds - 3) << arrived;
+  ASSERT_TRUE(Until([&] { return onTime(third) != arrived; }));
+  EXPECT_FALSE(w->btn_commit->isEnabled());
+  EXPECT_FALSE(w->btn_close->isEnabled());
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST_F(OwnQuotesFromMenu, EachCodeOpensItsWindowOnce) {
   // Opening by "BJCWCJ" loads the list at creation and again on the code; activating the
   // open window reloads it once more.
   int lists = 0;
-  for (const exsim::Request& r : sim->Requests())
+  for (const exsim::Request& r : sim->TradersRequests())
     if (const std::string* c = r.Field("cmd"); c && *c == "3042101") ++lists;
   EXPECT_EQ(lists, 3);
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;

@@ -88,7 +88,7 @@ class Quotes2 : public ::testing::Test {
   }
   std::vector<exsim::Request> Sent(const AnsiString& cmd) const {
     std::vector<exsim::Request> out;
-    for (const exsim::Request& r : sim->Requests())
+    for (const exsim::Request& r : sim->TradersRequests())
       if (const std::string* c = r.Field("cmd"); c && *c == cmd) out.push_back(r);
     return out;
   }

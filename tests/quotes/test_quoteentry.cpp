@@ -5,6 +5,11 @@
 
 #include <QCoreApplication>
 #include <QListWidget>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <set>
 
 #include "HttpParameter.h"
 #include "ListReload.h"
@@ -15,7 +20,12 @@
 #include "XmlGrid.h"
 #include "frmBoqManage.h"
 #include "gbk.h"
-#include "window_sim.h"
+#include "boxes.h"
+#include "frmMain.h"
+#include "frmSelfBoqQueryForm.h"
+#include "grid_input.h"
+#include "terminal_fixture.h"
+#include "trader_input.h"
 #include "grid_records.h"
 #include "trader_steps.h"
 
@@ -30,36 +40,44 @@ std::vector<AnsiString> SecurityLike(const std::vector<AnsiString>& base, std::m
   return s;
 }
 
-class QuoteEntry : public ::testing::Test {
+// zuser's terminal logged in against an exchange whose lists hold a special bond of either
+// place (RTGS), a bond of place "2" and one not to be quoted, and two firms more (106 中原证券,
+// 107 江海银行); 新增报价 opened from the own quotes' list.
+class QuoteEntry : public TerminalTest {
  protected:
+  void Configure(exsim::Options& o) override {
+    exsim::Scenario s = exsim::LoadScenario(scenario);
+    const std::vector<AnsiString> first = s.securities.front();
+    s.securities.push_back(SecurityLike(first, {{1, "019301"}, {2, "24特定01"}, {3, "21"}, {11, "3"}, {17, "Y"}}));
+    s.securities.push_back(SecurityLike(first, {{1, "019302"}, {2, "24跨市01"}, {11, "2"}, {9, "Z019302"}}));
+    s.securities.push_back(SecurityLike(first, {{1, "019303"}, {2, "24停牌01"}, {5, "P"}}));
+    s.participants.push_back({"106", "中原证券", "N"});
+    s.participants.push_back({"107", "江海银行", "N"});
+    o.scenario = s;
+    o.scenarioDir.clear();
+  }
   void SetUp() override {
-    sim = StartWindowSim("zuser", quiet, [](exsim::Server& s) {
-      auto& list = s.scenario().securities;
-      const std::vector<AnsiString> first = list.front();
-      // A special bond of either place (RTGS), a bond of place "2" and one not to be quoted.
-      list.push_back(SecurityLike(first, {{1, "019301"}, {2, "24特定01"}, {3, "21"}, {11, "3"}, {17, "Y"}}));
-      list.push_back(SecurityLike(first, {{1, "019302"}, {2, "24跨市01"}, {11, "2"}, {9, "Z019302"}}));
-      list.push_back(SecurityLike(first, {{1, "019303"}, {2, "24停牌01"}, {5, "P"}}));
-    });
-    AnsiString bonds;
-    for (const auto& items : sim->scenario().securities) {
-      if (!bonds.empty()) bonds += "^";
-      for (size_t i = 0; i < items.size(); ++i) bonds += (i ? "~" : "") + items[i];
-    }
-    InitData.BondList() = bonds;
-    InitData.DealerList() = "101~东方证券交易商~M^102~南山银行~N^103~西湖基金~N^104~北辰信托~N^105~中原证券~N^106~江海银行~N";
-    InitData.ParticipantInfo() = "101~东方证券交易商~M";
-    InitData.SystemStatus() = "O~5~5~5~~0";
-    InitData.InitPart14() = "2024-01-02~2024-01-03";
+    TerminalTest::SetUp();
+    quiet = std::make_unique<ScopedMessageRecorder>();
+    LogIn("zuser", "zpass");
+    form->GetMenuByKey("BJ")->trigger();
+    ASSERT_TRUE(Until([&] { return (list = qobject_cast<TSelfBoqQueryForm*>(WindowManager->GetWindow(TSelfBoqQueryForm::Key))); }));
   }
   void TearDown() override {
-    for (const char* key : {"新增报价", "修改报价", "SelfBoqQuery"})
-      if (QWidget* w = WindowManager->GetWindow(key)) delete w;
-    SelfBoqQueryWindowCreator() = nullptr;
-    StopWindowSim(sim, quiet);
+    TerminalTest::TearDown();
+    quiet.reset();
   }
-  TBoqManageForm* Open(const char* key = "新增报价") {
-    return qobject_cast<TBoqManageForm*>(OpenOrActivateWindow(key, CreateBoqManageForm));
+  // 新增 of the own quotes' list.
+  TBoqManageForm* Open() {
+    EXPECT_TRUE(traderinput::Click(list->Button("TeThemeButton1")));
+    return qobject_cast<TBoqManageForm*>(WindowManager->GetWindow("新增报价"));
+  }
+  // 修改 on the listed quote of order number.
+  TBoqManageForm* Modify(const AnsiString& order) {
+    EXPECT_TRUE(Until([&] { return gridinput::RowOfKey(list->Grid, order) >= 0; })) << order;
+    EXPECT_TRUE(gridinput::ClickKey(list->Grid, order)) << order;
+    EXPECT_TRUE(traderinput::Click(list->Button("TeThemeButton2")));
+    return qobject_cast<TBoqManageForm*>(WindowManager->GetWindow("修改报价"));
   }
   static void Choose(TbsSkinComboBox* box, const AnsiString& prefix) { tradersteps::Choose(box, prefix); }
   // A valid firm buy quote on 019001 at place "1".
@@ -76,15 +94,30 @@ class QuoteEntry : public ::testing::Test {
   }
   std::vector<exsim::Request> Sent(const char* cmd) {
     std::vector<exsim::Request> out;
-    for (const exsim::Request& r : sim->Requests())
+    for (const exsim::Request& r : sim->TradersRequests())
       if (const std::string* c = r.Field("cmd"); c && *c == cmd) out.push_back(r);
     return out;
   }
-  // Frees the windows that closed.
-  static void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+  // Until the window of key has closed and is gone: freed as the program's event loop frees it,
+  // a turn of an event loop at a time.
+  bool Gone(const char* key) {
+    return Until([&] {
+      QEventLoop turn;
+      QTimer::singleShot(0, &turn, &QEventLoop::quit);
+      turn.exec();
+      return WindowManager->GetWindow(key) == nullptr;
+    });
+  }
+  // The order numbers the own quotes' list shows.
+  std::set<AnsiString> Listed() {
+    std::set<AnsiString> out;
+    for (int r = list->Grid->FirstDataRow; r < list->Grid->FirstDataRow + list->Grid->ShownCount; ++r)
+      out.insert(GetRootAttribute(list->Grid->RowRecord(r), "ORDERNO", ""));
+    return out;
+  }
   AnsiString LastBox() const { return (*quiet)->Boxes().empty() ? "" : (*quiet)->Boxes().back().text; }
-  std::unique_ptr<exsim::Server> sim;
   std::unique_ptr<ScopedMessageRecorder> quiet;
+  TSelfBoqQueryForm* list = nullptr;
 };
 
 TEST_F(QuoteEntry, OffersQuotableSecuritiesAndFollowsTheirTerms) {
@@ -157,7 +190,10 @@ TEST_F(QuoteEntry, ChecksStopAtTheFirstFailingRule) {
   } cases[] = {
       {"valid", {}, ""},
       {"no security", {[](F* f) { f->BONDID->SetItemIndex(-1); }}, "请选择证券代码！"},
-      {"typed security", {[](F* f) { f->BONDID->setEditText(u"019001"_s); }}, "证券代码输入错误,请重新选择！"},
+      {"typed code", {[](F* f) { tradersteps::Type(f->BONDID, "019001"); }}, ""},  // taken as if picked
+      {"typed unknown code", {[](F* f) { tradersteps::Type(f->BONDID, "019999"); }}, "证券代码输入错误,请重新选择！"},
+      {"typed code, none picked", {[](F* f) { f->BONDID->SetItemIndex(-1); tradersteps::Type(f->BONDID, "019999"); }},
+       "请选择证券代码！"},
       {"no account", {text(&F::ACCOUNTID, "")}, "请输入证券账户！"},
       {"short account", {text(&F::ACCOUNTID, "A10100000")}, "证券账户长度必须为10位！"},
       {"digit first", {text(&F::ACCOUNTID, "1101000001")}, "证券账户第一位必须是大写字母！"},
@@ -221,22 +257,6 @@ TEST_F(QuoteEntry, ChecksStopAtTheFirstFailingRule) {
 }
 
 TEST_F(QuoteEntry, NewQuoteRequestsAndTheOwnQuoteRefresh) {
-  // The own-quote list as its subsystem would register it: a window with the list's grid.
-  SelfBoqQueryWindowCreator() = [] {
-    auto* list = new QWidget();
-    auto* grid = new TXMLGrid(list);
-    grid->setObjectName(u"XMLGrid1"_s);
-    AnsiString meta = "<Meta>";
-    for (const char* f : {"OBJECT", "BONDID", "BOQ_BUY_VOL", "BOQ_BUY_PRICE", "BOQ_SELL_PRICE", "BOQ_SELL_VOL",
-                          "IFQ_BUY_VOL", "IFQ_BUY_PRICE", "IFQ_SELL_PRICE", "IFQ_SELL_VOL", "SELFACCOUNTID",
-                          "SELFFIRMID", "NICKED", "ICE", "ORDERNO", "BOQ_BUY_ORDERNO", "BOQ_SELL_ORDERNO",
-                          "IFQ_BUY_ORDERNO", "IFQ_SELL_ORDERNO", "TRADERID", "ISMARKET", "ABSBONDID", "ABSBONDNAME",
-                          "ABSTGPLACE", "ABSSPEED", "ABSPRICE", "ABSSETTLEDATE", "ALLIN", "COMPANY", "SETTLEMODE"})
-      meta += AnsiString("<") + f + (AnsiString(f) == "ORDERNO" ? " PK=\"ORDERNO\"" : "") + ">" + f + "</" + f + ">";
-    grid->SetMeta(meta + "</Meta>");
-    grid->Loaded();
-    return list;
-  };
   // Only pending fields at place "1", the whole market.
   TBoqManageForm* w = Open();
   Base(w);
@@ -244,21 +264,23 @@ TEST_F(QuoteEntry, NewQuoteRequestsAndTheOwnQuoteRefresh) {
   tradersteps::Type(w->BOQ_BUY_PRICE, "");
   tradersteps::Type(w->IFQ_BUY_VOL, "10");
   tradersteps::Type(w->IFQ_BUY_PRICE, "100.25");
+  const size_t loads = Sent("3000101").size();
+  const std::set<AnsiString> before = Listed();
   tradersteps::Press(w->btn_commit);
   ASSERT_EQ(Sent("1000").size(), 1u);
   EXPECT_EQ(Sent("1000")[0].msg, "019001~~~~~10~100.25~~~11001~~~A101000001~N~~N~~~~~1~~N~ALL~1");
   EXPECT_EQ(LastBox(), "新增成功！");
-  Flush();
-  EXPECT_EQ(WindowManager->GetWindow("新增报价"), nullptr);
-  // The empty reply refreshes the own-quote list with the participant's quotes.
-  ASSERT_EQ(Sent("3000101").size(), 1u);
-  QWidget* list = WindowManager->GetWindow("SelfBoqQuery");
-  ASSERT_NE(list, nullptr);
-  TXMLGrid* grid = list->findChild<TXMLGrid*>(u"XMLGrid1"_s);
-  // The participant's seventeen quotes of the scenario's book and the new one, last.
-  ASSERT_EQ(RecordsOf(grid), 18);
-  EXPECT_EQ(grid->GetCell(2, 18), "019001");
-  EXPECT_EQ(grid->GetCell(15, 18), "650001");
+  EXPECT_TRUE(Gone("新增报价"));
+  // The empty reply refreshes the own-quote list with the participant's quotes: the seventeen of
+  // the scenario's book and the new one.
+  EXPECT_EQ(Sent("3000101").size(), loads + 1);
+  ASSERT_EQ(RecordsOf(list->Grid), 18);
+  std::set<AnsiString> added = Listed();
+  for (const AnsiString& order : before) added.erase(order);
+  ASSERT_EQ(added, std::set<AnsiString>{"650001"});
+  const AnsiString quote = list->Grid->GetRecordsWhere("ORDERNO", "650001");
+  EXPECT_EQ(GetRootAttribute(quote, "BONDID", ""), "019001");
+  EXPECT_EQ(GetRootAttribute(quote, "IFQ_BUY_PRICE", ""), "100.25");
 
   // Named participants at place "2": five at most, no repeats; codes joined in name order.
   w = Open();
@@ -279,12 +301,12 @@ TEST_F(QuoteEntry, NewQuoteRequestsAndTheOwnQuoteRefresh) {
   EXPECT_EQ(Sent("1000")[1].msg,
             "019302~1000~100.5~~~~~~~20002~500~~12345678901~N~~N~~~~~2~0~N~102103~1");
   EXPECT_EQ(LastBox(), "新增成功！");
-  Flush();
+  EXPECT_TRUE(Gone("新增报价"));
 
   w = Open();
   Base(w);
   Choose(w->OBJECTNAME, "部分对象");
-  for (const char* name : {"东方证券交易商", "南山银行", "西湖基金", "北辰信托", "中原证券", "江海银行"}) {
+  for (const char* name : {"东方证券交易商", "南山银行", "西湖基金", "北辰证券", "中原证券", "江海银行"}) {
     Choose(w->LabelOption1, name);
     tradersteps::Press(w->TeButton1);
   }
@@ -326,6 +348,7 @@ TEST_F(QuoteEntry, SpecialBondNoticesAskBeforeAnAnonymousQuote) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.buy << "/" << c.sell);
     TBoqManageForm* w = Open();
+    ASSERT_NE(w, nullptr);
     Base(w);
     Choose(w->BONDID, "019301");
     tradersteps::Type(w->BOQ_BUY_VOL, *c.buy ? "1000" : "");
@@ -333,82 +356,80 @@ TEST_F(QuoteEntry, SpecialBondNoticesAskBeforeAnAnonymousQuote) {
     tradersteps::Type(w->BOQ_SELL_VOL, *c.sell ? "1000" : "");
     tradersteps::Type(w->BOQ_SELL_PRICE, c.sell);
     tradersteps::Tick(w->IsNicked, true);
-    (*quiet)->Clear();
-    (*quiet)->SetAnswer(MessageCancel);
-    tradersteps::Press(w->btn_commit);
-    ASSERT_EQ((*quiet)->Boxes().size(), 1u);
-    const auto& box = (*quiet)->Boxes()[0];
-    EXPECT_EQ(box.caption, "提示！");
-    const bool buyText = box.text.find("买入交易") != AnsiString::npos;
-    const bool sellText = box.text.find("卖出交易") != AnsiString::npos;
-    EXPECT_EQ(buyText, *c.buy != 0);
-    EXPECT_EQ(sellText, *c.sell != 0);
-    EXPECT_EQ(box.text.find(AnsiString(14, ' ')) != AnsiString::npos, c.combined);
-    EXPECT_EQ(Sent("1000").size(), 0u);
-    EXPECT_NE(WindowManager->GetWindow("新增报价"), nullptr);
-    // OK sends the anonymous quote; field 14 "Y".
-    (*quiet)->SetAnswer(MessageOk);
-    tradersteps::Press(w->btn_commit);
-    ASSERT_FALSE(Sent("1000").empty());
-    EXPECT_EQ(GetNthField(Sent("1000").back().msg, "~", 14), "Y");
-    EXPECT_EQ(LastBox(), "新增成功！");
-    Flush();
-    sim->ClearRequests();
+    const size_t sent = Sent("1000").size();
+    {
+      // The notice comes up over the entry; Cancel on it sends nothing.
+      testboxes::RealBoxes boxes;
+      boxes.Answer(QMessageBox::Cancel);
+      tradersteps::Press(w->btn_commit);
+      ASSERT_EQ(boxes.Boxes().size(), 1u);
+      const auto& box = boxes.Boxes()[0];
+      EXPECT_EQ(box.caption, "提示！");
+      EXPECT_EQ(box.owner, w);
+      const bool buyText = box.text.find("买入交易") != AnsiString::npos;
+      const bool sellText = box.text.find("卖出交易") != AnsiString::npos;
+      EXPECT_EQ(buyText, *c.buy != 0);
+      EXPECT_EQ(sellText, *c.sell != 0);
+      EXPECT_EQ(box.text.find(AnsiString(14, ' ')) != AnsiString::npos, c.combined);
+      EXPECT_EQ(Sent("1000").size(), sent);
+      EXPECT_NE(WindowManager->GetWindow("新增报价"), nullptr);
+    }
+    {
+      // OK on it sends the anonymous quote (field 14 "Y"), and the success box follows.
+      testboxes::RealBoxes boxes;
+      boxes.Answer(QMessageBox::Ok);
+      tradersteps::Press(w->btn_commit);
+      ASSERT_EQ(Sent("1000").size(), sent + 1);
+      EXPECT_EQ(GetNthField(Sent("1000").back().msg, "~", 14), "Y");
+      ASSERT_EQ(boxes.Boxes().size(), 2u);
+      EXPECT_EQ(boxes.Boxes()[1].text, "新增成功！");
+    }
+    EXPECT_TRUE(Gone("新增报价"));
   }
 }
 
+// 修改 on the firm's anonymous quote 600002 of the scenario's book (122001, bought 1000 at
+// 99.666 from A101000002 / 11002, to 南山银行 and 西湖基金).
 TEST_F(QuoteEntry, ModifyHandOverLocksTheQuoteAndSendsItsLoadedVolumes) {
-  TBoqManageForm* w = Open();
-  Base(w);
-  tradersteps::Type(w->BOQ_SELL_VOL, "2000");
-  tradersteps::Type(w->BOQ_SELL_PRICE, "101");
-  tradersteps::Press(w->btn_commit);
-  ASSERT_EQ(Sent("1000").size(), 1u);
-  Flush();
-
-  // The own-quote list's hand-over, in its order.
-  const AnsiString record =
-      "<Record OBJECT=\"\" BONDID=\"019001\" BOQ_BUY_VOL=\"1000\" BOQ_BUY_PRICE=\"100.5\" BOQ_SELL_PRICE=\"101\" "
-      "BOQ_SELL_VOL=\"2000\" IFQ_BUY_VOL=\"\" IFQ_BUY_PRICE=\"\" IFQ_SELL_PRICE=\"\" IFQ_SELL_VOL=\"\" "
-      "SELFACCOUNTID=\"A101000001 \" SELFFIRMID=\"11001\" NICKED=\"N\" ICE=\"0\" ORDERNO=\"650001\" ISMARKET=\"Y\" "
-      "ABSTGPLACE=\"1\" ABSSPEED=\"\" ALLIN=\"\" COMPANY=\"102*103\" SETTLEMODE=\"1\"/>";
-  w = Open("修改报价");
-  w->SetCaption("修改报价");
-  w->PrepareModify();
-  w->SetRecordXml(record, true);
-  w->SetModifyRow(1);
-  w->IsMarket->SetChecked(true);
-  Choose(w->OBJECTNAME, "部分对象");
-  w->LoadCounterparties("102*103");
-  tradersteps::Type(w->FIRMID, "11001");
-  w->SELFACCOUNTID->SetText("A101000001");
-  w->selfBondid->SetText("019001");
-  w->selfSpace->SetText(BaseData().GetCaption("ABS_PLACE", "1", ""));
-  w->LockForModify();
-  EXPECT_EQ(w->BONDID->Text(), "019001");
-  EXPECT_EQ(w->ACCOUNTID->Text(), "A101000001");
+  TBoqManageForm* w = Modify("600002");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Caption(), "修改报价");
+  EXPECT_EQ(w->BONDID->Text().substr(0, 6), "122001");
+  EXPECT_EQ(w->ACCOUNTID->Text(), "A101000002");
+  EXPECT_EQ(w->FIRMID->Text(), "11002");
+  EXPECT_EQ(w->BOQ_BUY_PRICE->Text(), "99.666");
   EXPECT_EQ(w->ICE->Text(), "");
-  EXPECT_EQ(w->TeSListBox1->count(), 2);
+  EXPECT_TRUE(w->IsNicked->Checked());
+  ASSERT_EQ(w->TeSListBox1->count(), 2);
+  EXPECT_EQ(w->TeSListBox1->item(0)->text(), u"南山银行"_s);
+  EXPECT_EQ(w->TeSListBox1->item(1)->text(), u"西湖基金"_s);
   for (QWidget* locked : std::initializer_list<QWidget*>{w->BONDID, w->OBJECTNAME, w->ACCOUNTID, w->FIRMID,
                                                          w->ABSTGPLACE, w->Isallin, w->TeButton1, w->LabelOption1})
     EXPECT_FALSE(locked->isEnabled()) << locked->objectName().toStdString();
   EXPECT_TRUE(w->BOQ_BUY_PRICE->isEnabled());
-  // The bare code is no entry of a new quote: the modify window does not test it.
+  // The bare code is no entry of a new quote: the modify window does not test it. The loaded
+  // volumes go with the new ones.
   tradersteps::Type(w->BOQ_BUY_VOL, "3000");
   tradersteps::Press(w->btn_commit);
   ASSERT_EQ(Sent("1002").size(), 1u);
-  EXPECT_EQ(Sent("1002")[0].msg,
-            "019001~3000~100.5~101~2000~~~~~11001~~~A101000001~N~650001~Y~1000~2000~~~1~~N~102103~1");
+  EXPECT_EQ(Sent("1002")[0].msg, "122001~3000~99.666~~~~~~~11002~~~A101000002~Y~600002~N~1000~~~~1~~N~102103~1");
   EXPECT_EQ(LastBox(), "修改成功！");
 }
 
 TEST_F(QuoteEntry, YieldsOfThePricesComeFromTheServer) {
   TBoqManageForm* w = Open();
+  ASSERT_NE(w, nullptr);
   Base(w);
+  tradersteps::Type(w->BOQ_SELL_VOL, "1000");
+  tradersteps::Type(w->BOQ_SELL_PRICE, "101");
+  tradersteps::Press(w->bsSkinButton1);
+  EXPECT_FALSE(w->BoqSellYield->text().isEmpty());
+  // The sell price taken away: its yield goes with it.
   tradersteps::Type(w->BOQ_SELL_PRICE, "");
   tradersteps::Type(w->IFQ_BUY_PRICE, "99.5");
   tradersteps::Type(w->IFQ_SELL_PRICE, "0.1234");
-  w->BoqSellYield->setText(u"old"_s);
+  const size_t buy = Sent("30680190010100.5").size();
+  (*quiet)->Clear();
   tradersteps::Press(w->bsSkinButton1);
   EXPECT_TRUE(w->BoqSellYield->text().isEmpty());
   EXPECT_FALSE(w->BoqBuyYield->text().isEmpty());
@@ -416,7 +437,7 @@ TEST_F(QuoteEntry, YieldsOfThePricesComeFromTheServer) {
   // A price the check refuses is not asked for.
   EXPECT_TRUE(w->IfqSellYield->text().isEmpty());
   EXPECT_EQ(LastBox(), "价格必须大于零,并且小数点后最多为3位");
-  EXPECT_EQ(Sent("30680190010100.5").size(), 1u);
+  EXPECT_EQ(Sent("30680190010100.5").size(), buy + 1);
   EXPECT_EQ(Sent("3068019001099.5").size(), 1u);
 }
 

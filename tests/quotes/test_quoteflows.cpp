@@ -27,6 +27,8 @@
 #include "frmTradeForm.h"
 #include "grid_input.h"
 #include "rfq_entry.h"
+#include "trader_input.h"
+#include "trader_steps.h"
 #include "two_firms_fixture.h"
 
 namespace {
@@ -65,7 +67,7 @@ class QuoteFlows : public TwoFirmsTest {
     form->GetMenuByKey(code)->trigger();
     auto* query = qobject_cast<TPagedQueryForm*>(WindowManager->GetWindow(code));
     if (!query) return "";
-    query->QueryButton->click();
+    EXPECT_TRUE(traderinput::Click(query->QueryButton));
     AnsiString record;
     const int row = gridinput::RowOfField(query->Grid, field, value);
     if (row >= 0) record = query->Grid->RowRecord(row);
@@ -120,10 +122,10 @@ TEST_F(QuoteFlows, TheOtherFirmsQuoteIsDealtFromTheBoardOnBothSides) {
       if (l->isVisible()) labels.insert(l->text());
     for (const char16_t* unit : {u"价格(元)", u"数量(千元面额/份)", u"参考全价价格(元)", u"参考到期收益率(%)", u"参考结算金额(万元)"})
       EXPECT_TRUE(labels.count(QString::fromUtf16(unit))) << QString::fromUtf16(unit).toStdString();
-    w->findChild<TCustomEdit*>(QStringLiteral("ACCOUNTID"))->SetText("A101000001");
-    w->FIRMID->SetText("11001");
+    tradersteps::Type(w->findChild<TCustomEdit*>(QStringLiteral("ACCOUNTID")), "A101000001");
+    tradersteps::Type(w->FIRMID, "11001");
     boxes->Clear();
-    w->btn_commit->click();
+    ASSERT_TRUE(traderinput::Click(w->btn_commit));
     ASSERT_FALSE(boxes->Boxes().empty());
     EXPECT_EQ(boxes->Boxes().back().text, "交易成功！");
     // Both firms' own deals: the other side's pushed record, the terminal's own-deal list.
@@ -169,13 +171,13 @@ class OwnQuoteFlows : public QuoteFlows {
   // 修改 on the listed quote of order number: the real entry window, filled from the list.
   TBoqManageForm* Modify(const AnsiString& order) {
     EXPECT_TRUE(gridinput::ClickKey(list->Grid, order)) << order;
-    list->Button("TeThemeButton2")->click();
+    EXPECT_TRUE(traderinput::Click(list->Button("TeThemeButton2")));
     return qobject_cast<TBoqManageForm*>(WindowManager->GetWindow("修改报价"));
   }
   // The entry window's OK; true when the exchange took the quote.
   bool Commit(TBoqManageForm* w) {
     boxes->Clear();
-    w->btn_commit->click();
+    EXPECT_TRUE(traderinput::Click(w->btn_commit));
     for (const auto& b : boxes->Boxes())
       if (b.text.find("成功") != AnsiString::npos) return true;
     for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
@@ -200,21 +202,28 @@ class OwnQuoteFlows : public QuoteFlows {
   TSelfBoqQueryForm* list = nullptr;
 };
 
-// A quote entered in the run: on the other firm's board, dealt there on both sides (both own
-// deal lists), then modified and withdrawn through the list.
+// A quote entered in the run, its security code typed in full: on the other firm's board, dealt
+// there on both sides (both own deal lists), then modified and withdrawn through the list.
 TEST_F(OwnQuoteFlows, AQuoteEnteredIsDealtByTheOtherFirmThenModifiedAndWithdrawn) {
-  list->Button("TeThemeButton1")->click();
+  ASSERT_TRUE(traderinput::Click(list->Button("TeThemeButton1")));
   auto* entry = qobject_cast<TBoqManageForm*>(WindowManager->GetWindow("新增报价"));
   ASSERT_NE(entry, nullptr);
-  for (int i = 0; i < entry->BONDID->count(); ++i)
-    if (entry->BONDID->Items[i].rfind("019101", 0) == 0) entry->BONDID->SetItemIndex(i);
-  entry->ACCOUNTID->SetText("A101000001");
-  entry->FIRMID->SetText("11001");
-  entry->BOQ_BUY_VOL->SetText("2000");
-  entry->BOQ_BUY_PRICE->SetText("98.765");
-  entry->BOQ_SELL_PRICE->SetText("102.345");
-  entry->BOQ_SELL_VOL->SetText("2000");
+  ASSERT_TRUE(Until([&] { return entry->isVisible(); }));
+  // the code typed: its entry is taken as if picked, its name shown
+  ASSERT_TRUE(traderinput::Activate(entry->BONDID));
+  traderinput::TypeInto(entry->BONDID, QStringLiteral("019101"));
+  EXPECT_EQ(entry->BONDID->Items[entry->BONDID->ItemIndex()].substr(0, 6), "019101");
+  EXPECT_EQ(entry->BONDID->Text(), entry->BONDID->Items[entry->BONDID->ItemIndex()]);
+  EXPECT_FALSE(entry->edtNBondName->Text().empty());
+  tradersteps::Type(entry->ACCOUNTID, "A101000001");
+  tradersteps::Type(entry->FIRMID, "11001");
+  tradersteps::Type(entry->BOQ_BUY_VOL, "2000");
+  tradersteps::Type(entry->BOQ_BUY_PRICE, "98.765");
+  tradersteps::Type(entry->BOQ_SELL_PRICE, "102.345");
+  tradersteps::Type(entry->BOQ_SELL_VOL, "2000");
   ASSERT_TRUE(Commit(entry));
+  ASSERT_FALSE(sim->RequestsOf("1000").empty());
+  EXPECT_EQ(sim->RequestsOf("1000").back().msg.substr(0, 7), "019101~");
   // The list reloads with it; the other firm's board shows it.
   AnsiString order;
   ASSERT_TRUE(Until([&] {
@@ -248,7 +257,7 @@ TEST_F(OwnQuoteFlows, AQuoteEnteredIsDealtByTheOtherFirmThenModifiedAndWithdrawn
   TBoqManageForm* w = Modify(order);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->BOQ_BUY_PRICE->Text(), "98.765");
-  w->BOQ_BUY_PRICE->SetText("98.700");
+  tradersteps::Type(w->BOQ_BUY_PRICE, "98.700");
   ASSERT_TRUE(Commit(w));
   EXPECT_TRUE(Until([&] { return Listed(order, "BOQ_BUY_PRICE") == "98.700"; }));
   EXPECT_TRUE(Until([&] {
@@ -259,7 +268,7 @@ TEST_F(OwnQuoteFlows, AQuoteEnteredIsDealtByTheOtherFirmThenModifiedAndWithdrawn
   // Withdrawn: gone from the list and from both boards.
   ASSERT_TRUE(gridinput::ClickKey(list->Grid, order));
   boxes->Clear();
-  list->Button("TeThemeButton3")->click();
+  ASSERT_TRUE(traderinput::Click(list->Button("TeThemeButton3")));
   ASSERT_FALSE(boxes->Boxes().empty());
   EXPECT_EQ(boxes->Boxes().back().text, "撤销成功！");
   EXPECT_LT(gridinput::RowOfKey(list->Grid, order), 0);
@@ -273,7 +282,7 @@ TEST_F(OwnQuoteFlows, AListedQuoteIsModifiedAndWithdrawn) {
   TBoqManageForm* w = Modify("600001");
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->BOQ_BUY_PRICE->Text(), "102.080");
-  w->BOQ_BUY_VOL->SetText("3000");
+  tradersteps::Type(w->BOQ_BUY_VOL, "3000");
   ASSERT_TRUE(Commit(w));
   EXPECT_TRUE(Until([&] { return Listed("600001", "BOQ_BUY_VOL") == "3000"; }));
   std::vector<std::string> quote;
@@ -283,7 +292,7 @@ TEST_F(OwnQuoteFlows, AListedQuoteIsModifiedAndWithdrawn) {
 
   ASSERT_TRUE(gridinput::ClickKey(list->Grid, "600001"));
   boxes->Clear();
-  list->Button("TeThemeButton3")->click();
+  ASSERT_TRUE(traderinput::Click(list->Button("TeThemeButton3")));
   ASSERT_FALSE(boxes->Boxes().empty());
   EXPECT_EQ(boxes->Boxes().back().text, "撤销成功！");
   EXPECT_LT(gridinput::RowOfKey(list->Grid, "600001"), 0);
@@ -362,9 +371,8 @@ TEST_F(RfqFlows, AnRfqSentIsAnsweredChangedAndTaken) {
   TRfqInfoForm* sent = entry.sent;
   TRfqForm* rfq = entry.rfq;
   ASSERT_NE(rfq, nullptr);
-  rfq->LabelOption1->SetItemIndex(rfq->LabelOption1->Items.IndexOf("南山银行"));
-  ASSERT_GT(rfq->LabelOption1->ItemIndex(), 0);
-  rfq->btn_commit->click();
+  ASSERT_TRUE(traderinput::ChooseInBox(rfq->LabelOption1, "南山银行"));
+  ASSERT_TRUE(traderinput::Click(rfq->btn_commit));
   ASSERT_EQ(sim->RequestsOf("1008").size(), 1u) << LastBox();
 
   // The other firm receives it and answers; then changes its answer.
@@ -393,7 +401,7 @@ TEST_F(RfqFlows, AnRfqSentIsAnsweredChangedAndTaken) {
   // Taken: a deal of both firms; the answer leaves both lists.
   ASSERT_TRUE(ClickRowWith(g, "REQUESTNO", answerNo));
   boxes->Clear();
-  sent->TeThemeButton2->click();
+  ASSERT_TRUE(traderinput::Click(sent->TeThemeButton2));
   EXPECT_EQ(LastBox(), "交易成功！");
   AnsiString deal;
   ASSERT_TRUE(Until([&] { return !(deal = DealNumber(OtherSide(2004), "019101", "S")).empty(); }));
@@ -428,16 +436,16 @@ TEST_F(RfqFlows, AnRfqReceivedIsAnsweredAndTheAnswerChanged) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.command);
     ASSERT_TRUE(ClickRowWith(g, "REQUESTNO", number));
-    received->TeButton1->click();
+    ASSERT_TRUE(traderinput::Click(received->TeButton1));
     auto* w = qobject_cast<TRfqResponseForm*>(WindowManager->GetWindow(TRfqResponseForm::Key));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->FModifyMode, s.changed);
     EXPECT_EQ(w->DIR->Text(), "卖出");  // the other way from the request
-    w->ACCOUNTID->SetText("A101000001");
-    w->FIRMID->SetText("11001");
-    w->PRICE->SetText(s.price);
+    tradersteps::Type(w->ACCOUNTID, "A101000001");
+    tradersteps::Type(w->FIRMID, "11001");
+    tradersteps::Type(w->PRICE, s.price);
     const size_t before = sim->RequestsOf(s.command).size();
-    w->btn_commit->click();
+    ASSERT_TRUE(traderinput::Click(w->btn_commit));
     ASSERT_EQ(sim->RequestsOf(s.command).size(), before + 1) << LastBox();
     std::vector<std::string> answer;
     ASSERT_TRUE(Until([&] { return !(answer = TheirAnswer(number)).empty() && answer[4] == s.price; }));

@@ -121,7 +121,7 @@ TEST_F(ReceivedRfqs, PushedRowsOpenThePrefilledAnswerWindowOrAreCancelled) {
   boxes->SetAnswer(MessageCancel);
   tradersteps::Press(w->TeButton2);
   auto request = [&](const char* cmd) -> std::string {
-    for (const exsim::Request& r : sim->Requests())
+    for (const exsim::Request& r : sim->TradersRequests())
       if (r.cmd == cmd) return r.msg;
     return "?";
   };

@@ -57,7 +57,7 @@ class RfqEntry : public ::testing::Test {
   }
   std::vector<exsim::Request> Sent(const char* cmd) {
     std::vector<exsim::Request> out;
-    for (const exsim::Request& r : sim->Requests())
+    for (const exsim::Request& r : sim->TradersRequests())
       if (const std::string* c = r.Field("cmd"); c && c->rfind(cmd, 0) == 0) out.push_back(r);
     return out;
   }

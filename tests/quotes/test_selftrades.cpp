@@ -172,17 +172,17 @@ TEST_F(SelfTrades, SecurityInformationFromTheNameOfADealOrTheCodeOfATotal) {
   point(own->GRDealXMLGrid, 6, 1);
   own->MenuItem_deal->trigger();
   bool asked = false;
-  for (const exsim::Request& r : sim->Requests())
+  for (const exsim::Request& r : sim->TradersRequests())
     if (const std::string* c = r.Field("cmd"); c && *c == "3043019001") asked = true;
   EXPECT_TRUE(asked);
   QWidget* info = WindowManager->GetWindow("ZQXX");
   ASSERT_NE(info, nullptr);
   info->close();
   // Off the name column the command sends nothing.
-  const size_t before = sim->Requests().size();
+  const size_t before = sim->TradersRequests().size();
   point(own->GRDealXMLGrid, 2, 1);
   own->MenuItem_deal->trigger();
-  EXPECT_EQ(sim->Requests().size(), before);
+  EXPECT_EQ(sim->TradersRequests().size(), before);
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
 }
 

@@ -63,7 +63,7 @@ TEST_F(SentRfqs, PushedRowsShowTheirTermsAndAreAcceptedOrCancelled) {
     for (int c = 12; c <= 17; ++c) out.push_back(g->GetCell(c, row));
     return out;
   };
-  EXPECT_EQ(cells(depository), (std::vector<AnsiString>{"上海清算", "T+1", "净价", "20240103", "5000", "RTGS"}));
+  EXPECT_EQ(cells(depository), (std::vector<AnsiString>{"上海清算", "T+1", "净价", "2024-01-03", "5000", "RTGS"}));
   // Place "1": no speed and no date.
   EXPECT_EQ(cells(central), (std::vector<AnsiString>{"中央结算", "", "净价", "", "5000", "RTGS"}));
   // The security information is offered over a filled code only.
@@ -114,7 +114,7 @@ TEST_F(SentRfqs, PushedRowsShowTheirTermsAndAreAcceptedOrCancelled) {
   ASSERT_TRUE(gridinput::ClickKey(g, answer));
   tradersteps::Press(w->TeThemeButton2);
   auto request = [&](const char* cmd) -> std::string {
-    for (const exsim::Request& r : sim->Requests())
+    for (const exsim::Request& r : sim->TradersRequests())
       if (r.cmd == cmd) return r.msg;
     return "?";
   };

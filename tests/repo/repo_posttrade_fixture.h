@@ -79,7 +79,7 @@ class RepoPostTradeWindows : public ::testing::Test {
   }
   std::vector<exsim::Request> Sent(const char* cmd) {
     std::vector<exsim::Request> out;
-    for (auto& r : sim->Requests())
+    for (auto& r : sim->TradersRequests())
       if (r.cmd.rfind(cmd, 0) == 0) out.push_back(r);
     return out;
   }

@@ -4,6 +4,7 @@
 #include "XmlGrid.h"
 #include "gbk.h"
 #include "repo_fixture.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -23,11 +24,11 @@ class RepoQuery : public RepoTest {
     TbsSkinButton* b = button == AnsiString("BtnQueryMarket") ? w.QueryButton
                        : button == AnsiString("BtnNextPage")  ? w.Paging->BtnNextPage
                                                               : w.Paging->BtnGoto;
-    w.QueryClick(b);
+    EXPECT_TRUE(traderinput::Click(b));
   }
   std::vector<AnsiString> Queries() const {
     std::vector<AnsiString> out;
-    for (const auto& r : sim->Requests())
+    for (const auto& r : sim->TradersRequests())
       if (r.cmd.rfind("3120", 0) == 0) out.push_back(r.cmd);
     return out;
   }

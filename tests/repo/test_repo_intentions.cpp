@@ -166,8 +166,8 @@ TEST_F(RepoIntentions, TheChecksBeforeSending) {
   w->memo->SetText(remark + "x");
   EXPECT_EQ(Refusal([&] { w->CheckDeclaration(); }), "输入的备注不能超过170个字节！");
   TypeInto(w->memo, QString());
-  // The empty item, or a typed code that is no item, is refused at the pick list.
-  for (const char* typed : {"", "019001"}) {
+  // The empty item, or a typed code that no item has, is refused at the pick list.
+  for (const char* typed : {"", "019999"}) {
     if (*typed) {
       traderinput::Activate(w->BONDID);
       w->BONDID->setFocus();

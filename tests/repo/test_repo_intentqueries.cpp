@@ -13,6 +13,7 @@
 #include "frmNegoHGQueryForm.h"
 #include "gbk.h"
 #include "repo_fixture.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -78,11 +79,11 @@ class RepoPagedQueries : public RepoTest, public ::testing::WithParamInterface<W
                        : AnsiString(button) == "BtnNextPage"  ? w.Paging->BtnNextPage
                        : AnsiString(button) == "BtnExport"    ? w.BtnExport
                                                               : w.Paging->BtnGoto;
-    w.QueryClick(b);
+    EXPECT_TRUE(traderinput::Click(b));
   }
   std::vector<AnsiString> Queries() const {
     std::vector<AnsiString> out;
-    for (const auto& r : sim->Requests())
+    for (const auto& r : sim->TradersRequests())
       if (r.cmd.rfind(W().command, 0) == 0) out.push_back(r.cmd);
     return out;
   }

@@ -96,6 +96,33 @@ class RepoContractOfTheRun : public NegotiatedRepoTest {
   }
   // What zuser's terminal receives on the notification channel.
   std::string ZuserNotifications() { return PollAs(*sim, declarer)[7]; }
+  // The fields of the declaration of that inbox letter and number pushed to zuser's terminal,
+  // once it came; empty when it does not come.
+  std::vector<std::string> PushedToZuser(char letter, const AnsiString& number) {
+    std::vector<std::string> found;
+    Until([&] {
+      for (std::string line : exsim::Split(ZuserNotifications(), '^')) {
+        // each after its channel and message number (14 digits)
+        if (line.size() > 14 && line.find_first_not_of("0123456789") == 14) line = line.substr(14);
+        const std::vector<std::string> f = exsim::Split(line, '~');
+        if (f.size() > 3 && f[0] == std::string(1, letter) && f[1] == "A" && Holds(f, number)) found = f;
+      }
+      return !found.empty();
+    });
+    return found;
+  }
+  static bool Holds(const std::vector<std::string>& fields, const AnsiString& value) {
+    return std::find(fields.begin(), fields.end(), value) != fields.end();
+  }
+  // zuser's inbox is pushed the declaration of that letter and number, of its side (empty: any)
+  // and naming each of the values.
+  void ExpectPushedToZuser(char letter, const AnsiString& number, const char* side,
+                           std::initializer_list<AnsiString> values) {
+    const std::vector<std::string> pushed = PushedToZuser(letter, number);
+    ASSERT_FALSE(pushed.empty()) << letter << " " << number;
+    if (*side) EXPECT_EQ(pushed[2], side);
+    for (const AnsiString& v : values) EXPECT_TRUE(Holds(pushed, v)) << v;
+  }
   // The deal numbers (EXCENO) of quser's open-contract query, run as the trader runs it.
   std::vector<AnsiString> OpenContracts() {
     std::vector<AnsiString> out;
@@ -230,7 +257,8 @@ TEST_F(RepoContractOfTheRun, ConfirmedItIsAContractThroughEveryPostTradeStep) {
   EXPECT_EQ(exchangeOf(exchanges, execNo), "换券申报成功！");
   ASSERT_EQ(Sent("1155").size(), 1u);
   const AnsiString exchange = LatestNumber("repoexchanges");
-  ASSERT_TRUE(Until([&] { return ZuserNotifications().find("H~A~S~") != std::string::npos; }));
+  // zuser's inbox is pushed the exchange of this contract, for the new bond
+  ASSERT_NO_FATAL_FAILURE(ExpectPushedToZuser('H', exchange, "S", {execNo, "019002"}));
   EXPECT_EQ(ZuserAnswers("1157", "019002", exchange, true), "");
   contract = ZuserContracts(execNo);
   ASSERT_EQ(contract.size(), 1u);
@@ -267,8 +295,9 @@ TEST_F(RepoContractOfTheRun, ConfirmedItIsAContractThroughEveryPostTradeStep) {
   };
   EXPECT_EQ(rollOver(), "续做申报成功！");
   ASSERT_EQ(Sent("1147").size(), 1u);
-  ASSERT_TRUE(Until([&] { return ZuserNotifications().find("X~A~S~") != std::string::npos; }));
-  EXPECT_EQ(ZuserAnswers("1149", "019002", LatestNumber("repocontinues"), true), "");
+  const AnsiString rollover = LatestNumber("repocontinues");
+  ASSERT_NO_FATAL_FAILURE(ExpectPushedToZuser('X', rollover, "S", {execNo, "019002"}));
+  EXPECT_EQ(ZuserAnswers("1149", "019002", rollover, true), "");
   EXPECT_TRUE(ZuserContracts(execNo).empty());
   const std::vector<AnsiString> renewals = NewContracts(beforeRollover);
   ASSERT_EQ(renewals.size(), 1u);
@@ -309,7 +338,7 @@ TEST_F(RepoContractOfTheRun, ConfirmedItIsAContractThroughEveryPostTradeStep) {
     ASSERT_EQ(boxes->Boxes().back().text, "提前终止申报成功！") << t->Record();
     DeleteClosed();
     const AnsiString number = LatestNumber("repoterminations");
-    ASSERT_TRUE(Until([&] { return ZuserNotifications().find("~" + number + "~" + number) != std::string::npos; }));
+    ASSERT_NO_FATAL_FAILURE(ExpectPushedToZuser('Z', number, "", {renewed, "019002"}));
     EXPECT_EQ(ZuserAnswers(confirm ? "1161" : "1162", "019002", number, confirm), "");
     terminations->RefreshData();
     const int own = gridinput::RowOfField(terminations->Grid2, "SB_NO", number);
@@ -474,7 +503,7 @@ TEST_F(RepoContractOfTheRun, AtMaturityItIsSettledAndAfterADefaultItsPledgeRelea
   EXPECT_EQ(boxes->Boxes().back().text, "申报成功！");
   DeleteClosed();
   const AnsiString number = LatestNumber("reporeleases");
-  ASSERT_TRUE(Until([&] { return ZuserNotifications().find("C~A~S~") != std::string::npos; }));
+  ASSERT_NO_FATAL_FAILURE(ExpectPushedToZuser('C', number, "S", {released, "019001"}));
   EXPECT_EQ(ZuserAnswers("1153", "019001", number, true), "");
   EXPECT_TRUE(ZuserContracts(released).empty());
   releases->RefreshData();
@@ -520,7 +549,10 @@ TEST_F(RepoPostTradeWindows, AScenarioCounterpartyAnswersAnEarlyTermination) {
   ASSERT_TRUE(closed());
   w->RefreshData();
   EXPECT_LT(gridinput::RowOfField(w->Grid, "EXEC_NO", "50007"), 0);
-  EXPECT_GT(gridinput::RowOfField(w->Grid2, "SB_STATUS", "1"), 0);  // the own declaration, confirmed
+  // the own declaration on the contract, confirmed
+  const int own = gridinput::RowOfField(w->Grid2, "OEXEC_NO", "50007");
+  ASSERT_GT(own, 0);
+  EXPECT_EQ(RowAttr(w->Grid2, own, "SB_STATUS"), "1");
   w->close();
 }
 

@@ -256,11 +256,11 @@ TEST_F(RepoPostTradeWindows, TheExchangeEntryWorksOutTheNewFaceTotalAndRatioAndD
         if (*v.atCommit) EXPECT_EQ(Refusal([&] { e->Check(); }), v.atCommit);
         else EXPECT_EQ(e->edtNTotalAmount->Text(), "16000");  // 16 units
       }
-      // A list text that is no entry is refused, also after an entry was chosen.
+      // A code that is no entry's is refused, also after an entry was chosen.
       ChooseBond(e, "019002");
       e->edtNPledgeAmount->SetText("600");
       e->CalculateAmounts();
-      e->BONDID->SetText("019002");
+      e->BONDID->SetText("019999");  // no entry's code
       e->edtOppTrader->SetText(GetRootAttribute(record, other + "TRADER", ""));
       EXPECT_EQ(Refusal([&] { e->Check(); }), "新质押券代码输入错误,请重新选择！");
     }
@@ -514,7 +514,7 @@ TEST_F(RepoPostTradeWindows, TheRolloverAnswerTakesTheAccountAndUnitByTypeAndChe
   EXPECT_TRUE(Sent("1150").empty());
 }
 
-// The paged queries of the subsystem: n rows of one participant pair on 2024-01-03, all
+// The paged queries of the subsystem: n rows of one participant pair on 2023-06-05, all
 // waiting and of every bond.
 class RepoPostTradeQueries : public RepoPostTradeWindows {
  protected:
@@ -524,7 +524,7 @@ class RepoPostTradeQueries : public RepoPostTradeWindows {
     t.rows.clear();
     for (int i = 0; i < n; ++i) {
       auto row = model;
-      const std::pair<const char*, AnsiString> values[] = {{"NO", std::to_string(600000 + i)}, {"DATE", "2024-01-03"},
+      const std::pair<const char*, AnsiString> values[] = {{"NO", std::to_string(600000 + i)}, {"DATE", "2023-06-05"},
                                                            {"STATUS", "0"}, {"ZHG_ID", own},
                                                            {"YHG_ID", "102"}, {"DIR", "B"}};
       for (const auto& [column, value] : values) row[t.Column(column)] = value;
@@ -543,17 +543,15 @@ TEST_F(RepoPostTradeQueries, TheDeclarationQueriesPageGoToExportAndResetTheirDat
     TWindowCreator create;
     const char *command, *table, *firstPage, *nextPage;
   } members[] = {
-      {Creator<THGExchangeQuoteQuery>(), "3127", "repoexchangequery", "31271~30~~~~~0~20240101~20240131~",
-       "31272~30~~~~~0~20240101~20240131~"},
-      {Creator<THGMaturityQuoteQuery>(), "3126", "repomaturityquery", "31261~30~~~~0~~20240101~20240131~",
-       "31262~30~~~~0~~20240101~20240131~"},
+      {Creator<THGExchangeQuoteQuery>(), "3127", "repoexchangequery", "31271~30~~~~~0~20230601~20230630~",
+       "31272~30~~~~~0~20230601~20230630~"},
+      {Creator<THGMaturityQuoteQuery>(), "3126", "repomaturityquery", "31261~30~~~~0~~20230601~20230630~",
+       "31262~30~~~~0~~20230601~20230630~"},
   };
   for (const Member& m : members) {
     SCOPED_TRACE(m.command);
+    // The query's own rows, of a month before the run's declarations, which it shows too.
     Rows(m.table, 31);
-    // Only the query's own rows: the run's declarations, which it shows too, left out here.
-    for (const char* declarations : {"repoexchanges", "repocontinues"})
-      sim->WithTable(declarations, [](exsim::Table* t) { t->rows.clear(); });
     std::unique_ptr<TPagedQueryForm> w(static_cast<TPagedQueryForm*>(m.create()));
     // Outside the roles M, S and J: the counterparty only, the dates moved into the freed row.
     EXPECT_TRUE(w->Conditions->Control("bsZHGSupp")->isHidden());
@@ -570,19 +568,19 @@ TEST_F(RepoPostTradeQueries, TheDeclarationQueriesPageGoToExportAndResetTheirDat
     ASSERT_TRUE(traderinput::Click(w->ResetButton));
     EXPECT_EQ(w->Conditions->Date("DATE_START")->Date(), ServerDay());
     EXPECT_EQ(w->Conditions->Date("DATE_END")->Date(), ServerDay());
-    w->Conditions->Date("DATE_START")->SetDate(QDate(2024, 1, 1));
-    w->Conditions->Date("DATE_END")->SetDate(QDate(2024, 1, 31));
-    w->QueryClick(w->QueryButton);
+    w->Conditions->Date("DATE_START")->SetDate(QDate(2023, 6, 1));
+    w->Conditions->Date("DATE_END")->SetDate(QDate(2023, 6, 30));
+    EXPECT_TRUE(traderinput::Click(w->QueryButton));
     EXPECT_EQ(LastQuery(m.command), m.firstPage);
     EXPECT_EQ(w->Paging->RecordsCount->Caption(), "查询到31条记录");
     EXPECT_EQ(w->Paging->LabelPage->Caption(), "第1页/共2页");
     EXPECT_EQ(FromGbk(w->Grid->GetCell(4, w->Grid->FirstDataRow)).isEmpty(), false);
-    w->QueryClick(w->Paging->BtnNextPage);
+    EXPECT_TRUE(traderinput::Click(w->Paging->BtnNextPage));
     EXPECT_EQ(LastQuery(m.command), m.nextPage);
     EXPECT_EQ(w->Grid->ShownCount, 1);
     const size_t sent = Sent(m.command).size();
     w->Paging->EdPageNumber->SetText("3");
-    EXPECT_EQ(Refusal([&] { w->QueryClick(w->Paging->BtnGoto); }), "页码范围在1--2之间，请重新输入！");
+    EXPECT_EQ(Refusal([&] { EXPECT_TRUE(traderinput::Click(w->Paging->BtnGoto)); }), "页码范围在1--2之间，请重新输入！");
     EXPECT_EQ(Sent(m.command).size(), sent);
     // The export asks for every row and leaves the page as it was.
     QTemporaryDir dir;
@@ -591,7 +589,7 @@ TEST_F(RepoPostTradeQueries, TheDeclarationQueriesPageGoToExportAndResetTheirDat
     dialog->answer = ToGbk(dir.path()) + "/all";
     w->SaveDialog1.reset(dialog);
     (*quiet)->Clear();
-    w->QueryClick(w->BtnExport);
+    EXPECT_TRUE(traderinput::Click(w->BtnExport));
     SetFileOpener(old);
     EXPECT_EQ(LastBox(), "导出成功!");
     EXPECT_EQ(w->CurrentPage, 2);

@@ -110,6 +110,31 @@ TEST_F(ReitsTerminal, ALowerCaseFirstLetterIsRefused) {
   EXPECT_TRUE(Sent("1246").empty());
 }
 
+// The list's three buttons stand in a panel above its grid, from the panel's left: 新增, 撤销,
+// 刷新, each 59 x 55 at least.
+TEST_F(ReitsTerminal, TheListsButtonsStandAboveItsGridFromTheLeft) {
+  TTradeManage_REITsForm& list = List();
+  ASSERT_TRUE(Until([&] { return list.isVisible() && list.Grid->height() > 0; }));
+  const QPoint grid = list.Grid->mapTo(&list, QPoint(0, 0));
+  int left = -1;
+  for (const char* name : {"TeThemeButton1", "TeThemeButton3", "TeButton1"}) {
+    SCOPED_TRACE(name);
+    TbsSkinButton* b = list.Button(name);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->isVisible());
+    const QRect at(b->mapTo(&list, QPoint(0, 0)), b->size());
+    EXPECT_LE(at.bottom(), grid.y());
+    EXPECT_GT(at.left(), left);
+    EXPECT_LT(at.left(), list.width() / 2);
+    EXPECT_GE(b->width(), 59);
+    EXPECT_GE(b->height(), 55);
+    left = at.right();
+  }
+  EXPECT_EQ(ToGbk(list.Button("TeThemeButton1")->text()), "新增(&N)");
+  EXPECT_EQ(ToGbk(list.Button("TeThemeButton3")->text()), "撤销(&D)");
+  EXPECT_EQ(ToGbk(list.Button("TeButton1")->text()), "刷新(&R)");
+}
+
 TEST_F(ReitsTerminal, TheListViewsAndCancelsTheSelectedDeclaration) {
   TTradeManage_REITsForm& list = List();
   ASSERT_GT(OwnRows(), 30);

@@ -358,7 +358,7 @@ TEST_F(RepoPostTradeTerminal, TheCounterpartyConfirmsOrRejectsInItsInboxes) {
       sim->ClearRequests();
       answer->btn_commit->click();
       std::vector<exsim::Request> sent;
-      for (auto& r : sim->Requests())
+      for (auto& r : sim->TradersRequests())
         if (r.cmd == (ok ? m.confirm : m.reject)) sent.push_back(r);
       ASSERT_EQ(sent.size(), 1u);
       if (ok)
@@ -382,7 +382,7 @@ TEST_F(RepoPostTradeTerminal, TheCounterpartyConfirmsOrRejectsInItsInboxes) {
   } codes[] = {{"HGTERMINATION", 1}, {"HGMATURITY", 0}, {"HGRELIEVE", 1}, {"HGEXCHANGE", 1}, {"HGCONTINUE", 1}};
   auto loads = [&] {
     size_t n = 0;
-    for (auto& r : sim->Requests()) n += r.cmd.rfind("3121", 0) == 0;
+    for (auto& r : sim->TradersRequests()) n += r.cmd.rfind("3121", 0) == 0;
     return n;
   };
   for (const Code& c : codes) {
@@ -506,7 +506,7 @@ TEST_F(RepoPostTradeTerminal, ExchangeAndRolloverDeclarationsAreAnsweredInTheirI
       sim->ClearRequests();
       answer->btn_commit->click();
       std::vector<exsim::Request> sent;
-      for (auto& r : sim->Requests())
+      for (auto& r : sim->TradersRequests())
         if (r.cmd == (ok ? m.confirm : m.reject)) sent.push_back(r);
       ASSERT_EQ(sent.size(), 1u) << (boxes->Boxes().empty() ? AnsiString() : boxes->Boxes().back().text);
       EXPECT_EQ(sent[0].msg, ok ? bond + m.own + "~" + request + "~B" + m.tail : bond + "~" + request);

@@ -32,6 +32,8 @@
 
 using namespace Qt::StringLiterals;
 
+#include "scenario_copy.h"
+
 namespace {
 
 class Collateral : public TriPartyWindowTest {
@@ -39,7 +41,7 @@ class Collateral : public TriPartyWindowTest {
   // The query texts sent of a command, in order.
   std::vector<AnsiString> Queries(const char* command) const {
     std::vector<AnsiString> out;
-    for (const auto& r : sim->Requests())
+    for (const auto& r : sim->TradersRequests())
       if (r.cmd.rfind(command, 0) == 0) out.push_back(r.cmd);
     return out;
   }
@@ -203,9 +205,6 @@ TEST_F(Collateral, ABondOutsideTheContractsBasketsIsRefused) {
   EXPECT_EQ(e->NewQTY->Text(), "100");
 }
 
-// The contract's basket codes read one way in both entries: the boxes ticked are the baskets
-// counted, sent and tested. A code is read without the blanks around it ("01, 02," keeps basket
-// 02), text after the last comma is no code.
 // The collateral windows of zuser's terminal: the managers opened from the menu, their entries
 // with the button over a contract clicked, the hub from the menu.
 class CollateralTerminal : public RepoTerminalTest {
@@ -235,33 +234,53 @@ class CollateralTerminal : public RepoTerminalTest {
   }
 };
 
+// Basket codes written as a contract's record may write them.
+struct BasketCase {
+  const char* basket;
+  std::vector<int> ticked;
+  const char* codes;  // the codes of the ticked boxes
+  const char* list;   // the list the declaration sends
+};
+const BasketCase kBaskets[] = {{"01,02,", {1, 2}, "01,02,", "01,02,"}, {" 01,02, ", {1, 2}, "01,02,", "01,02,"},
+                               {"01, 02,", {1, 2}, "01,02,", "01,02,"}, {"01,02", {1}, "01,", "01,02"},
+                               {"02,02,", {2}, "02,", "02,02,"},        {"", {}, "", ""}};
+
+// The exchange's contracts 81002 (to be exchanged) and 81033 (to be topped up) again, one copy
+// of each a basket case: 8190n and 8195n, n from 1, their baskets written as the case has them.
+class CollateralOfBaskets : public CollateralTerminal {
+ protected:
+  void Configure(exsim::Options& o) override {
+    CollateralTerminal::Configure(o);
+    scenariocopy::EditTable(scenario, "sfcontracts", [](exsim::Table& t) {
+      for (const auto& [contract, stem] : {std::pair{"81002", 8190}, std::pair{"81033", 8195}}) {
+        const std::vector<AnsiString>* model = scenariocopy::RowWith(t, "EXEC_NO", contract);
+        ASSERT_NE(model, nullptr) << contract;
+        const std::vector<AnsiString> row = *model;
+        for (size_t n = 1; n <= std::size(kBaskets); ++n) {
+          std::vector<AnsiString> copy = row;
+          copy[static_cast<size_t>(t.Column("EXEC_NO"))] = std::to_string(stem * 10 + static_cast<int>(n));
+          copy[static_cast<size_t>(t.Column("BASKET"))] = kBaskets[n - 1].basket;
+          t.rows.push_back(copy);
+        }
+      }
+    });
+  }
+};
+
 // The contract's basket codes read one way in both entries: the boxes ticked are the baskets
 // counted, sent and tested. A code is read without the blanks around it ("01, 02," keeps basket
 // 02), text after the last comma is no code.
-TEST_F(CollateralTerminal, BasketCodesReadOneWayInBothEntries) {
-  struct Case {
-    const char* basket;
-    std::vector<int> ticked;
-    const char* codes;  // the codes of the ticked boxes
-    const char* list;  // the list the declaration sends
-  } cases[] = {{"01,02,", {1, 2}, "01,02,", "01,02,"}, {" 01,02, ", {1, 2}, "01,02,", "01,02,"},
-               {"01, 02,", {1, 2}, "01,02,", "01,02,"}, {"01,02", {1}, "01,", "01,02"},
-               {"02,02,", {2}, "02,", "02,02,"},        {"", {}, "", ""}};
-  // The exchange of 81002 and the top-up of 81033, the contract's baskets written as the case has
-  // them.
+TEST_F(CollateralOfBaskets, BasketCodesReadOneWayInBothEntries) {
   for (bool exchange : {true, false}) {
-    const AnsiString contract = exchange ? "81002" : "81033";
-    for (const Case& c : cases) {
+    for (size_t n = 1; n <= std::size(kBaskets); ++n) {
+      const BasketCase& c = kBaskets[n - 1];
+      const AnsiString contract = std::to_string((exchange ? 8190 : 8195) * 10 + static_cast<int>(n));
       SCOPED_TRACE(std::string(exchange ? "exchange" : "top-up") + " [" + c.basket + "]");
-      sim->WithTable("sfcontracts", [&](exsim::Table* t) {
-        for (auto& row : t->rows)
-          if (t->Value(row, "EXEC_NO") == contract) row[t->Column("BASKET")] = c.basket;
-      });
       TSFCollateralEntry* e = exchange ? Exchange(contract) : TopUp(contract);
       ASSERT_NE(e, nullptr);
       std::vector<int> ticked;
-      for (int n = 1; n <= 8; ++n)
-        if (e->Baskets->Boxes[n - 1]->Checked()) ticked.push_back(n);
+      for (int b = 1; b <= 8; ++b)
+        if (e->Baskets->Boxes[b - 1]->Checked()) ticked.push_back(b);
       EXPECT_EQ(ticked, c.ticked);
       EXPECT_EQ(e->BasketCount(), static_cast<int>(c.ticked.size()));
       EXPECT_EQ(e->Baskets->Ticked(), c.codes);
@@ -362,7 +381,7 @@ TEST_F(Collateral, TheHubPagesItsContractsAndOpensTheirWindows) {
   } cases[] = {{0, "查询到0条记录", "第1页/共0页"}, {61, "查询到61条记录", "第1页/共3页"}};
   for (const Case& c : cases) {
     sim->SetTable("sfcontracts", HubRows(c.rows));
-    w->QueryClick(w->QueryButton);
+    EXPECT_TRUE(traderinput::Click(w->QueryButton));
     EXPECT_EQ(LastQuery("3147"), "31471~30~~~~0~W~");
     EXPECT_EQ(w->Paging->RecordsCount->Caption(), c.count);
     EXPECT_EQ(w->Paging->LabelPage->Caption(), c.page);
@@ -377,7 +396,7 @@ TEST_F(Collateral, TheHubPagesItsContractsAndOpensTheirWindows) {
   for (const GoTo& g : gotos) {
     w->Paging->EdPageNumber->SetText(g.page);
     (*quiet)->Clear();
-    w->QueryClick(w->Paging->BtnGoto);
+    EXPECT_TRUE(traderinput::Click(w->Paging->BtnGoto));
     EXPECT_EQ(LastBox(), g.refusal);
     EXPECT_EQ(w->Paging->LabelPage->Caption(), g.label);
   }
@@ -419,7 +438,7 @@ TEST_F(Collateral, TheHubPagesItsContractsAndOpensTheirWindows) {
   ASSERT_EQ(second.size(), 2u);
   EXPECT_NE(first, second);
   sim->SetTable("sfcontracts", HubRows(1, "2024-13-45"));
-  w->QueryClick(w->QueryButton);
+  EXPECT_TRUE(traderinput::Click(w->QueryButton));
   EXPECT_NE(Refusal([&] {
               gridinput::DoubleClickCell(w->Grid, gridinput::FirstShownColumn(w->Grid), w->Grid->FirstDataRow);
             }),
@@ -428,11 +447,11 @@ TEST_F(Collateral, TheHubPagesItsContractsAndOpensTheirWindows) {
   EXPECT_TRUE(v->XMLGrid1->IsEmpty());
   // An empty grid: a double click on it fills no view, whatever was selected before.
   sim->SetTable("sfcontracts", HubRows(1));
-  w->QueryClick(w->QueryButton);
+  EXPECT_TRUE(traderinput::Click(w->QueryButton));
   gridinput::DoubleClickCell(w->Grid, gridinput::FirstShownColumn(w->Grid), w->Grid->FirstDataRow);
   ASSERT_EQ(v->Name->Text(), "东方");
   sim->SetTable("sfcontracts", HubRows(0));
-  w->QueryClick(w->QueryButton);
+  EXPECT_TRUE(traderinput::Click(w->QueryButton));
   ASSERT_TRUE(w->Grid->IsEmpty());
   const std::vector<AnsiString> shown = Column(v->XMLGrid1);
   EXPECT_EQ(Refusal([&] {

@@ -143,7 +143,7 @@ TEST_F(DedicatedTerminal, TheEntryOffersItsBondsAndChecksBeforeSending) {
   struct Case {
     const char *bond, *qty, *message;
   } cases[] = {{nullptr, "", "请输入数量！"},
-               {"019101", "100", "证券代码输入错误,请重新选择！"},
+               {"019999", "100", "证券代码输入错误,请重新选择！"},
                {nullptr, "12A", "数量12A不是正确的数值！"},
                {nullptr, "9999999999", "数量9999999999不是正确的数值！"},
                {nullptr, "0", "数量必须是在0-10亿之间！"},
@@ -249,16 +249,16 @@ TEST_F(DedicatedAccounts, AccountQueriesTakeOneAccountOrNone) {
     TSFAccountQuery* w = c.filings ? static_cast<TSFAccountQuery*>(Make<TSFAccRegQuery>())
                                    : static_cast<TSFAccountQuery*>(Make<TSFAccHldQuery>());
     if (c.typed) w->ACCOUNT->SetText(c.typed);
-    const size_t before = sim->Requests().size();
+    const size_t before = sim->TradersRequests().size();
     (*quiet)->Clear();
     w->Button("BtnQuery")->click();
     if (!*c.cmd) {
-      EXPECT_EQ(sim->Requests().size(), before);
+      EXPECT_EQ(sim->TradersRequests().size(), before);
       EXPECT_EQ(LastBox(), "请输入10位账户号码!");
       continue;
     }
-    ASSERT_EQ(sim->Requests().size(), before + 1);
-    EXPECT_EQ(sim->Requests().back().cmd, c.cmd);
+    ASSERT_EQ(sim->TradersRequests().size(), before + 1);
+    EXPECT_EQ(sim->TradersRequests().back().cmd, c.cmd);
     EXPECT_EQ(w->Grid->IsEmpty() ? 0u : static_cast<size_t>(w->Grid->RowCount() - 1), c.rows);
   }
   // Rows of one firm all show (no key column), a record of another field count none, values as sent.
@@ -271,10 +271,10 @@ TEST_F(DedicatedAccounts, AccountQueriesTakeOneAccountOrNone) {
   w->Button("BtnQuery")->click();
   EXPECT_EQ(Column(w->Grid, 2), (std::vector<AnsiString>{"甲", "甲&<乙>"}));
   // A "~" in the account is refused before anything is sent.
-  const size_t before = sim->Requests().size();
+  const size_t before = sim->TradersRequests().size();
   w->ACCOUNT->SetText("A1~1000001");
   w->Button("BtnQuery")->click();
-  EXPECT_EQ(sim->Requests().size(), before);
+  EXPECT_EQ(sim->TradersRequests().size(), before);
 }
 
 }  // namespace

@@ -293,7 +293,7 @@ TEST_F(TriPartyPostConfirm, TheMenuCodesOpenTheManagersAndInboxesAndReloadOnlyTh
                {"SFHGRELIEVECONFIRM", "TSFRelievePledgeConfirmManage", false}};
   auto contractQueries = [&] {
     size_t n = 0;
-    for (const auto& r : sim->Requests()) n += r.cmd.rfind("3147", 0) == 0;
+    for (const auto& r : sim->TradersRequests()) n += r.cmd.rfind("3147", 0) == 0;
     return n;
   };
   for (const Code& c : codes) {

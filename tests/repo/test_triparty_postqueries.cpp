@@ -15,6 +15,7 @@
 #include "frmSFTerminationQuery.h"
 #include "gbk.h"
 #include "repo_fixture.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ class TriPartyPostQueries : public RepoTest {
   }
   std::vector<AnsiString> Queries() const {
     std::vector<AnsiString> out;
-    for (const auto& r : sim->Requests())
+    for (const auto& r : sim->TradersRequests())
       if (r.cmd.rfind("3149", 0) == 0) out.push_back(r.cmd);
     return out;
   }
@@ -89,14 +90,14 @@ TEST_F(TriPartyPostQueries, EachKindPagesByThirtyWithItsLetter) {
     EXPECT_EQ(w->Paging->LabelPage->Caption(), "第1页/共0页");
     w->Conditions->Date("DATE_START")->SetDate(QDate(2024, 1, 1));
     w->Conditions->Date("DATE_END")->SetDate(QDate(2024, 1, 31));
-    w->QueryClick(w->QueryButton);
+    EXPECT_TRUE(traderinput::Click(w->QueryButton));
     EXPECT_EQ(LastQuery(), AnsiString("31491~30~~~~0~") + m.kind + "~20240101~20240131~");
     EXPECT_EQ(w->Paging->RecordsCount->Caption(), "查询到31条记录");
     EXPECT_EQ(w->Paging->LabelPage->Caption(), "第1页/共2页");
     EXPECT_TRUE(w->Paging->BtnNextPage->isEnabled());
     EXPECT_FALSE(w->Paging->BtnLastPage->isEnabled());
     w->Paging->EdPageNumber->SetText("2");
-    w->QueryClick(w->Paging->BtnGoto);
+    EXPECT_TRUE(traderinput::Click(w->Paging->BtnGoto));
     EXPECT_EQ(LastQuery(), AnsiString("31492~30~~~~0~") + m.kind + "~20240101~20240131~");
     EXPECT_EQ(w->Grid->ShownCount, 1);
     EXPECT_EQ(w->Paging->LabelPage->Caption(), "第2页/共2页");
@@ -110,10 +111,10 @@ TEST_F(TriPartyPostQueries, EachKindPagesByThirtyWithItsLetter) {
                    {"", "页码输入不合法，请重新输入"}};
     for (const Refused& r : refused) {
       w->Paging->EdPageNumber->SetText(r.page);
-      EXPECT_EQ(Refusal([&] { w->QueryClick(w->Paging->BtnGoto); }), r.message) << r.page;
+      EXPECT_EQ(Refusal([&] { EXPECT_TRUE(traderinput::Click(w->Paging->BtnGoto)); }), r.message) << r.page;
     }
     w->Conditions->Date("DATE_START")->SetDate(QDate(2024, 2, 1));
-    EXPECT_EQ(Refusal([&] { w->QueryClick(w->QueryButton); }), "结束日期不能早于开始日期");
+    EXPECT_EQ(Refusal([&] { EXPECT_TRUE(traderinput::Click(w->QueryButton)); }), "结束日期不能早于开始日期");
     EXPECT_EQ(Queries().size(), sent);
   }
 }
@@ -129,7 +130,7 @@ TEST_F(TriPartyPostQueries, RolesMSJChooseBothSidesAndSeeTheCodesAsCaptions) {
   ASSERT_GT(reverse->ItemIndex(), 0);
   w.Conditions->Date("DATE_START")->SetDate(QDate(2024, 1, 1));
   w.Conditions->Date("DATE_END")->SetDate(QDate(2024, 1, 31));
-  w.QueryClick(w.QueryButton);
+  EXPECT_TRUE(traderinput::Click(w.QueryButton));
   EXPECT_EQ(LastQuery(), "31491~30~~102~~0~j~20240101~20240131~");
   EXPECT_EQ(w.Paging->RecordsCount->Caption(), "查询到3条记录");
   const AnsiString record = w.Grid->RowRecord(w.Grid->FirstDataRow);

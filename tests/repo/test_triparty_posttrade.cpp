@@ -28,6 +28,10 @@
 #include "grid_rows.h"
 #include "sfqueries.h"
 #include "test_triparty_fixture.h"
+#include "trader_input.h"
+
+#include "exchange_reply.h"
+#include "tables.h"
 
 namespace {
 
@@ -44,7 +48,7 @@ class TriPartyPostTrade : public TriPartyWindowTest {
   // The requests whose cmd begins with the command number.
   std::vector<exsim::Request> Queried(const char* command) const {
     std::vector<exsim::Request> out;
-    for (const auto& r : sim->Requests())
+    for (const auto& r : sim->TradersRequests())
       if (r.cmd.rfind(command, 0) == 0) out.push_back(r);
     return out;
   }
@@ -163,20 +167,18 @@ TEST_F(TriPartyPostTrade, EveryManagerListsItsContractsAndCancelsAnOwnDeclaratio
           if (t.Value(r, "SB_NO") == number) { EXPECT_EQ(t.Value(r, "SB_STATUS"), "3"); }
       }
       // An empty own-declaration reply empties the lower grid.
-      const exsim::Table kept = sim->GetTable(m.table);
-      sim->WithTable(m.table, [](exsim::Table* t) { t->rows.clear(); });
+      ScopedReply none(*sim, m.query, "");
       w->RefreshData();
       EXPECT_TRUE(w->Grid2->IsEmpty());
-      sim->WithTable(m.table, [&](exsim::Table* t) { *t = kept; });
     } else {
       EXPECT_EQ(w->Grid2, nullptr);
     }
     // A reply of the count header alone empties the contract grid.
-    const exsim::Table kept = sim->GetTable("sfcontracts");
-    sim->WithTable("sfcontracts", [](exsim::Table* t) { t->rows.clear(); });
-    w->RefreshData();
-    EXPECT_TRUE(w->Grid->IsEmpty());
-    sim->WithTable("sfcontracts", [&](exsim::Table* t) { *t = kept; });
+    {
+      ScopedReply none(*sim, "3147", exsim::Pad10(0));
+      w->RefreshData();
+      EXPECT_TRUE(w->Grid->IsEmpty());
+    }
     w->close();
     DeleteClosedForms();
   }
@@ -201,12 +203,13 @@ TEST_F(TriPartyPostTrade, TheTerminationEntryWorksOutItsInterestAndChecksItsRate
     sim->ClearRequests();
     (*quiet)->Clear();
     if (!*c.interest) {
-      // the exchange takes no termination without its interest and amount
-      EXPECT_ANY_THROW(w->btn_commitClick(w->btn_commit));
+      // the exchange takes no termination without its interest and amount: its refusal shown
+      EXPECT_TRUE(traderinput::Click(w->btn_commit));
       EXPECT_EQ(Sent("1185").size(), 1u);
+      EXPECT_FALSE(LastBox().empty());
       continue;
     }
-    w->btn_commitClick(w->btn_commit);
+    EXPECT_TRUE(traderinput::Click(w->btn_commit));
     ASSERT_EQ(Sent("1185").size(), 1u) << LastBox();
     const auto f = Fields(Sent("1185")[0].msg);
     ASSERT_EQ(f.size(), 17u);
@@ -258,7 +261,7 @@ TEST_F(TriPartyPostTrade, TheTerminationEntryWorksOutItsInterestAndChecksItsRate
   w->edtPurchaseRate->SetText("10.5");
   sim->ClearRequests();
   (*quiet)->SetAnswer(MessageCancel);
-  w->btn_commitClick(w->btn_commit);
+  EXPECT_TRUE(traderinput::Click(w->btn_commit));
   EXPECT_EQ(LastBox(), "提前终止回购利率大于10%, 您确定要申报吗？");
   EXPECT_TRUE(Sent("1185").empty());
 }
@@ -301,7 +304,7 @@ TEST_F(TriPartyPostTrade, TheRolloverEntryChainsItsTermsAndRefusesMoreThanTheCon
   w->CalcInterest();
   sim->ClearRequests();
   (*quiet)->Clear();
-  w->btn_commitClick(w->btn_commit);
+  EXPECT_TRUE(traderinput::Click(w->btn_commit));
   ASSERT_EQ(Sent("1177").size(), 1u) << LastBox();
   const auto f = Fields(Sent("1177")[0].msg);
   ASSERT_EQ(f.size(), 22u);
@@ -328,7 +331,7 @@ TEST_F(TriPartyPostTrade, TheRepurchaseAndReleaseEntriesSendTheirSideAndBaskets)
   EXPECT_TRUE(settle->Baskets->Boxes[0]->Checked());
   EXPECT_FALSE(settle->Baskets->Boxes[2]->Checked());
   sim->ClearRequests();
-  settle->btn_commitClick(settle->btn_commit);
+  EXPECT_TRUE(traderinput::Click(settle->btn_commit));
   ASSERT_EQ(Sent("1176").size(), 1u) << LastBox();
   EXPECT_EQ(Sent("1176")[0].msg, "20231219~91004~3003221.92~T10201~B~B102000001~12001~1~01,03~~~");
 
@@ -344,7 +347,7 @@ TEST_F(TriPartyPostTrade, TheRepurchaseAndReleaseEntriesSendTheirSideAndBaskets)
     EXPECT_EQ(w->dtDealDate->Date(), QDate(2024, 1, 2));
     sim->ClearRequests();
     (*quiet)->Clear();
-    w->btn_commitClick(w->btn_commit);
+    EXPECT_TRUE(traderinput::Click(w->btn_commit));
     ASSERT_EQ(Sent("1181").size(), 1u) << LastBox();
     const auto f = Fields(Sent("1181")[0].msg);
     ASSERT_EQ(f.size(), 12u);

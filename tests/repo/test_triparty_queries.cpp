@@ -29,6 +29,7 @@
 #include "gbk.h"
 #include "repo_fixture.h"
 #include "repo_terminal.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ class TriPartyQueries : public RepoTest, public ::testing::WithParamInterface<Tr
   }
   std::vector<AnsiString> Queries() const {
     std::vector<AnsiString> out;
-    for (const auto& r : sim->Requests())
+    for (const auto& r : sim->TradersRequests())
       if (r.cmd.rfind(GetParam().cmd, 0) == 0) out.push_back(r.cmd.substr(4));
     return out;
   }
@@ -163,7 +164,7 @@ TEST_P(TriPartyQueries, RequestsByRolePagesAndGoTo) {
       SCOPED_TRACE(s.button);
       Rows(s.rows);
       w->Paging->EdPageNumber->SetText("3");
-      w->QueryClick(ButtonOf(*w, s.button));
+      EXPECT_TRUE(traderinput::Click(ButtonOf(*w, s.button)));
       AnsiString expected = msj ? GetParam().msj : GetParam().own;
       expected.replace(0, 1, s.page);
       EXPECT_EQ(Last(), expected);
@@ -181,7 +182,7 @@ TEST_P(TriPartyQueries, RequestsByRolePagesAndGoTo) {
                  {"", "页码输入不合法，请重新输入"}};
     for (const Goto& g : gotos) {
       w->Paging->EdPageNumber->SetText(g.typed);
-      EXPECT_EQ(Refusal([&] { w->QueryClick(w->Paging->BtnGoto); }), g.message) << g.typed;
+      EXPECT_EQ(Refusal([&] { EXPECT_TRUE(traderinput::Click(w->Paging->BtnGoto)); }), g.message) << g.typed;
     }
     EXPECT_EQ(Queries().size(), sent);
   }
@@ -194,7 +195,7 @@ TEST_P(TriPartyQueries, ChosenParticipantsGoByTheirIds) {
     auto w = Open();
     TbsSkinComboBox* c = w->Conditions->Combo("NAME_COMPANY");
     c->SetItemIndex(c->Items.IndexOf("[103]" + sim->scenario().FindParticipant("103")->name));
-    w->QueryClick(w->QueryButton);
+    EXPECT_TRUE(traderinput::Click(w->QueryButton));
     EXPECT_EQ(Last(), "1~30~103~0~20240101~20240131~");
     return;
   }
@@ -207,13 +208,13 @@ TEST_P(TriPartyQueries, ChosenParticipantsGoByTheirIds) {
   {
     auto w = Open();  // zuser: the counterparty in both sides
     choose(*w, "NAME_COMPANY", "102");
-    w->QueryClick(w->QueryButton);
+    EXPECT_TRUE(traderinput::Click(w->QueryButton));
     EXPECT_EQ(Last(), "1~30~102~102~" + tail);
   }
   Start("muser");
   auto w = Open();
   choose(*w, "bsZHGSupp", "101");
-  w->QueryClick(w->QueryButton);
+  EXPECT_TRUE(traderinput::Click(w->QueryButton));
   EXPECT_EQ(Last(), "1~30~101~~" + tail);
 }
 
@@ -226,9 +227,9 @@ TEST_P(TriPartyQueries, ExportWritesEveryRowWithCaptions) {
   auto* dialog = new PresetDialog;
   dialog->answer = ToGbk(dir.path()) + "/all";
   w->SaveDialog1.reset(dialog);
-  w->QueryClick(w->QueryButton);
+  EXPECT_TRUE(traderinput::Click(w->QueryButton));
   (*boxes)->Clear();
-  w->QueryClick(w->BtnExport);
+  EXPECT_TRUE(traderinput::Click(w->BtnExport));
   SetFileOpener(old);
   EXPECT_EQ(LastBox(), "导出成功!");
   EXPECT_EQ(Last().substr(0, 7), "1~5000~");
@@ -264,7 +265,7 @@ TEST_F(TriPartyQueryWindows, IntentionStatusesLeaveOutTheFourthAndFifthAndShowCa
   TbsSkinComboBox* status = w.Conditions->Combo("STATUS");
   EXPECT_EQ(status->Items.Strings(), (std::vector<AnsiString>{"待确认", "已确认", "已拒绝"}));
   w.Conditions->Date("DATE_START")->SetDate(QDate(2024, 1, 1));
-  w.QueryClick(w.QueryButton);
+  EXPECT_TRUE(traderinput::Click(w.QueryButton));
   ASSERT_FALSE(w.Grid->IsEmpty());
   const int row = w.Grid->FirstDataRow;
   EXPECT_EQ(FromGbk(w.Grid->GetCell(4, row)), u"正回购");
@@ -272,7 +273,7 @@ TEST_F(TriPartyQueryWindows, IntentionStatusesLeaveOutTheFourthAndFifthAndShowCa
   // Dates in the wrong order send nothing.
   w.Conditions->Date("DATE_END")->SetDate(QDate(2024, 2, 1));
   w.Conditions->Date("DATE_START")->SetDate(QDate(2024, 3, 1));
-  EXPECT_EQ(Refusal([&] { w.QueryClick(w.QueryButton); }), "结束日期不能早于开始日期");
+  EXPECT_EQ(Refusal([&] { EXPECT_TRUE(traderinput::Click(w.QueryButton)); }), "结束日期不能早于开始日期");
 }
 
 TEST_F(TriPartyQueryWindows, ExchangeAndTopUpChooseTheirBonds) {
@@ -293,9 +294,9 @@ TEST_F(TriPartyQueryWindows, ExchangeAndTopUpChooseTheirBonds) {
     fresh->SetItemIndex(fresh->Items.IndexOf("102101"));
     w->Conditions->Date("DATE_START")->SetDate(QDate(2024, 1, 1));
     w->Conditions->Date("DATE_END")->SetDate(QDate(2024, 1, 31));
-    w->QueryClick(w->QueryButton);
+    EXPECT_TRUE(traderinput::Click(w->QueryButton));
     AnsiString request;
-    for (const auto& r : sim->Requests())
+    for (const auto& r : sim->TradersRequests())
       if (r.cmd.rfind(c.exchange ? "3154" : "3156", 0) == 0) request = r.cmd.substr(4);
     EXPECT_EQ(request, c.request);
   }
@@ -317,7 +318,7 @@ class TriPartyQueryTerminal : public RepoTerminalTest {
   // The last request of a command, without its number.
   AnsiString LastRequest(const char* cmd) const {
     AnsiString last;
-    for (const auto& r : sim->Requests())
+    for (const auto& r : sim->TradersRequests())
       if (r.cmd.rfind(cmd, 0) == 0) last = r.cmd.substr(4);
     return last;
   }

@@ -83,6 +83,12 @@ std::vector<std::string> Faults(TbaseForm* w) {
     }
   std::vector<QWidget*> shown;
   for (QWidget* c : w->findChildren<QWidget*>()) {
+    // A button the window shows stands within it, where a mouse reaches it without moving the
+    // window or making it taller (but one the window keeps for the keyboard alone).
+    if (auto* b = qobject_cast<QPushButton*>(c); b && b->isVisible() && b->focusPolicy() != Qt::TabFocus &&
+                                                 !InsideGrid(c) && !w->rect().contains(On(b, w)))
+      out.push_back(where + Name(c) + " button out of the window's " + std::to_string(w->width()) + "x" +
+                    std::to_string(w->height()));
     if (!c->isVisible() || c->visibleRegion().isEmpty() || InsideGrid(c)) continue;
     const bool label = qobject_cast<QLabel*>(c) && !static_cast<QLabel*>(c)->text().trimmed().isEmpty();
     if (auto* b = qobject_cast<QPushButton*>(c); b && b->height() < b->minimumSizeHint().height())

@@ -4,6 +4,8 @@
 
 #include <QAction>
 
+#include <regex>
+
 #include "SecurityInfo.h"
 #include "WindowManager.h"
 #include "frmFirstCmyMarketQueryForm.h"
@@ -44,11 +46,11 @@ class DealerQuotes : public QueryFixture<::testing::Test, TStatementForm> {
 // Opening asks twice for the design day and shows nothing; then the server's day and every
 // code but agreement repo, "全部证券" first.
 TEST_F(DealerQuotes, OpensOnTheDesignDay) {
-  const size_t before = sim->Requests().size();
+  const size_t before = sim->TradersRequests().size();
   TFirstCmyMarketQueryForm& f = Open();
-  ASSERT_EQ(sim->Requests().size(), before + 2);
-  EXPECT_EQ(sim->Requests()[before].cmd, "306710120070303");
-  EXPECT_EQ(sim->Requests()[before + 1].cmd, "306710120070303");
+  ASSERT_EQ(sim->TradersRequests().size(), before + 2);
+  EXPECT_EQ(sim->TradersRequests()[before].cmd, "306710120070303");
+  EXPECT_EQ(sim->TradersRequests()[before + 1].cmd, "306710120070303");
   EXPECT_TRUE(f.XMLGridReport->IsEmpty());
   EXPECT_EQ(Caption(f.RecordsCount), "共查询到0条记录");
   EXPECT_EQ(f.TeDateTimePicker1->Date(), QDate(2024, 1, 3));
@@ -78,6 +80,13 @@ TEST_F(DealerQuotes, CodeFilterAndCount) {
     EXPECT_EQ(LastCmd(), "3067101" + sim->Clock().Today());
     EXPECT_EQ(f.XMLGridReport->IsEmpty() ? 0 : f.XMLGridReport->ShownCount, c.shown);
     EXPECT_EQ(Caption(f.RecordsCount), "共查询到" + std::to_string(c.shown) + "条记录");
+    // each price column in one form, four decimals, whatever the dealer typed
+    for (const char* field : {"PRICE_BUY", "PRICE_SELL"})
+      for (int r = 1; !f.XMLGridReport->IsEmpty() && r <= f.XMLGridReport->ShownCount; ++r) {
+        const std::string price = Cell(field, r);
+        if (!price.empty())
+          EXPECT_TRUE(std::regex_match(price, std::regex("[0-9]+\\.[0-9]{4}"))) << field << " " << price;
+      }
   }
   f.TeDateTimePicker1->SetDate(QDate(2024, 1, 3));
   f.Throttle = QueryThrottle();

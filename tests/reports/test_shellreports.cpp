@@ -4,11 +4,14 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFile>
+#include <QHeaderView>
+#include <QPrinter>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <set>
 
 #include "Messages.h"
 #include "WindowManager.h"
@@ -18,6 +21,8 @@
 #include "PagingBar.h"
 #include "QueryConditions.h"
 #include "frmMain.h"
+#include "menu_windows.h"
+#include "PrintForms.h"
 #include "frmReports.h"
 #include "frmYieldQueryForm.h"
 #include "grid_input.h"
@@ -70,14 +75,78 @@ TEST_F(ReportsFromMenu, EachCodeOpensItsWindowOnce) {
     QApplication::processEvents();
     EXPECT_EQ(WindowManager->GetWindow(code), first);
   }
-  // The deals of the day from the scenario, through the logged-in client: the exchange's day.
+  // The deals of the day from the scenario, through the logged-in client: each of the exchange's
+  // day, and its print-out stamped with the exchange's day and time, as the status bar shows them.
+  ASSERT_NO_FATAL_FAILURE(ClockReachesTheTerminal());
   auto* deals = qobject_cast<TStatementForm*>(WindowManager->GetWindow("CJMXB"));
-  ASSERT_TRUE(traderinput::TypeDate(deals->Conditions->Date("TeDateTimePicker1"),
-                                    QDate::fromString(QString::fromStdString(sim->Clock().TodayIso()), u"yyyy-MM-dd"_s)));
+  const QDate today = QDate::fromString(QString::fromLatin1(ServerDate.c_str()), u"yyyy-MM-dd"_s);
+  ASSERT_TRUE(traderinput::Activate(deals));
+  ASSERT_TRUE(traderinput::TypeDate(deals->Conditions->Date("TeDateTimePicker1"), today));
   ASSERT_TRUE(traderinput::Click(deals->BtnQuery));
-  EXPECT_GT(deals->XMLGridReport->ShownCount, 0);
+  TXMLGrid* g = deals->XMLGridReport;
+  ASSERT_FALSE(g->IsEmpty());
+  const int dayColumn = GridColumnOfField(g, "DATE");
+  for (int r = g->FirstDataRow; r < g->FirstDataRow + g->ShownCount; ++r)
+    EXPECT_EQ(g->GetCell(dayColumn, r), ServerDate) << r;
+  QTemporaryDir dir;
+  TReportPrintForm::PdfPath = ToGbk(dir.filePath(u"deals.pdf"_s));
+  TReportPrintForm::PrintDialogHook = [](QPrinter& p) {
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(FromGbk(TReportPrintForm::PdfPath));
+    return true;
+  };
+  const AnsiString before = ServerDateTime;
+  ASSERT_TRUE(traderinput::Click(deals->btnPrint));
+  const AnsiString after = ServerDateTime;
+  TReportPrintForm::PrintDialogHook = nullptr;
+  TReportPrintForm* print = ExistingPrintForm(PrintFormKind::Deal);
+  ASSERT_NE(print, nullptr);
+  AnsiString stamp;
+  bool label = false;
+  const AnsiString caption = "打印时间：";
+  for (const TReportPrintForm::Laid& l : print->LastLayout()) {
+    if (label && stamp.empty()) stamp = l.text;
+    if (l.text.rfind(caption, 0) == 0 && stamp.empty()) {
+      label = l.text.size() == caption.size();
+      stamp = l.text.substr(caption.size());
+    }
+  }
+  EXPECT_GE(stamp, before);
+  EXPECT_LE(stamp, after);
+  EXPECT_EQ(stamp.substr(0, 10), ServerDate);
   for (const char* code : codes) WindowManager->GetWindow(code)->close();
-  for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
+  for (const auto& b : boxes->Boxes())
+    if (b.text.rfind("没有可用的打印机", 0) != 0) ADD_FAILURE() << b.text;
+}
+
+// A statement whose columns run wider than its window widens a column to the longest value it
+// shows: in 市场确定报价明细表 of the exchange's day each quoting firm's name reads whole as the
+// grid draws it, zuser's own 东方证券交易商 among them.
+TEST_F(ReportsFromMenu, AStatementThatScrollsSidewaysShowsItsValuesWhole) {
+  ScopedMessageRecorder boxes;
+  LogIn("zuser", "zpass");
+  ASSERT_NO_FATAL_FAILURE(ClockReachesTheTerminal());
+  auto* w = OpenFromMenu<TStatementForm>("SCQDBJMXB");
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(traderinput::Activate(w));
+  ASSERT_TRUE(traderinput::TypeDate(w->Conditions->Date("TeDateTimePicker1"),
+                                    QDate::fromString(QString::fromLatin1(ServerDate.c_str()), u"yyyy-MM-dd"_s)));
+  ASSERT_TRUE(traderinput::Click(w->BtnQuery));
+  TXMLGrid* g = w->XMLGridReport;
+  ASSERT_FALSE(g->IsEmpty());
+  ASSERT_GT(g->InnerGrid->horizontalHeader()->length(), g->InnerGrid->viewport()->width());  // it scrolls
+  std::set<AnsiString> names;
+  for (const char* field : {"COMPANY_BUY", "COMPANY_SELL"}) {
+    const int col = GridColumnOfField(g, field);
+    ASSERT_GT(col, 0);
+    for (int r = g->FirstDataRow; r < g->FirstDataRow + g->ShownCount; ++r) {
+      const AnsiString name = g->GetCell(col, r);
+      EXPECT_EQ(g->ShownText(col, r), name) << field << " row " << r;
+      if (!name.empty()) names.insert(name);
+    }
+  }
+  EXPECT_TRUE(names.count("东方证券交易商")) << names.size();
+  w->close();
 }
 
 // The transfer-data download from its menu entry writes the day's table into the chosen folder.

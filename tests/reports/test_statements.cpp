@@ -123,7 +123,7 @@ TEST_P(Statements, WholeDayOfTheOwnParticipant) {
   EXPECT_EQ(Caption(f.RecordsCount), "共查询到0条记录。");
   EXPECT_EQ(f.Conditions->Combo("BOND_ID")->Items.Strings(),
             (std::vector<AnsiString>{"全部证券", "019001", "122001", "130001"}));
-  f.BtnQuery->click();
+  ASSERT_TRUE(traderinput::Click(f.BtnQuery));
   EXPECT_EQ(LastCmd(), M().command + AnsiString("101") + records);
   const exsim::Table day = sim->GetTable(M().table);
   const int own = static_cast<int>(std::count_if(day.rows.begin(), day.rows.end(), [&](const auto& r) {
@@ -135,11 +135,11 @@ TEST_P(Statements, WholeDayOfTheOwnParticipant) {
   EXPECT_EQ(Caption(f.RecordsCount), "查询到" + std::to_string(own) + "条记录");
   EXPECT_EQ(Cell("SEQUENCENO", 1).empty(), false);
   f.Conditions->Date("TeDateTimePicker1")->SetDate(QDate(2024, 1, 1));  // a day without business
-  f.BtnQuery->click();
+  ASSERT_TRUE(traderinput::Click(f.BtnQuery));
   EXPECT_EQ(Caption(f.RecordsCount), "查询到0条记录");
   sim->RegisterCommand(M().command, [](exsim::Call&) { return exsim::Reply::AppError("E1", "day failed"); });
   ScopedMessageRecorder boxes;
-  f.BtnQuery->click();
+  ASSERT_TRUE(traderinput::Click(f.BtnQuery));
   ASSERT_EQ(boxes->Boxes().size(), 1u);
   EXPECT_TRUE(Has(boxes->Boxes()[0].text, "day failed"));
   EXPECT_TRUE(f.XMLGridReport->IsEmpty());
@@ -166,19 +166,23 @@ TEST_P(Statements, Filters) {
       {0, 0, "全部", nullptr, 6, 6},
       {1, 0, "全部", nullptr, 3, 3},          // 基准证券
       {0, 2, "全部", nullptr, 3, 3},          // 122001
-      {1, 2, "全部", nullptr, 0, 0},          // a code of another kind
+      {1, 1, "全部", nullptr, 3, 3},          // 019001, of that kind
       {0, 0, "买入", nullptr, 3, 6},          // the hidden direction stays on 全部
       {0, 0, "全部", "A101000002", 1, 6},
       {0, 0, "全部", " A10100002", 0, 6},     // ten bytes with the blank: passes, filters by nine
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(traderinput::Click(f.BtnReset));
-    f.Conditions->Combo("BOND_TYPE")->SetItemIndex(c.kind);
-    f.Conditions->Combo("BOND_ID")->SetItemIndex(c.code);
-    if (f.Conditions->Combo("DIRECTION")->isVisibleTo(&f)) f.Conditions->Combo("DIRECTION")->SetText(c.direction);
+    ASSERT_TRUE(ChooseWithKeys(f.Conditions->Combo("BOND_TYPE"), c.kind));
+    // A kind offers its own codes only.
+    if (c.kind == 1)
+      EXPECT_EQ(f.Conditions->Combo("BOND_ID")->Items.Strings(), (std::vector<AnsiString>{"全部证券", "019001"}));
+    ASSERT_TRUE(ChooseWithKeys(f.Conditions->Combo("BOND_ID"), c.code));
+    if (auto* direction = f.Conditions->Combo("DIRECTION"); direction->isVisibleTo(&f))
+      ASSERT_TRUE(ChooseWithKeys(direction, direction->findText(FromGbk(c.direction))));
     if (c.account && f.Account()) TypeAccount(f, c.account);
     ScopedMessageRecorder boxes;
-    f.BtnQuery->click();
+    ASSERT_TRUE(traderinput::Click(f.BtnQuery));
     const int expected = Is("Deal") || Is("Curb") ? c.deal : c.quote;
     EXPECT_EQ(f.XMLGridReport->IsEmpty() ? 0 : f.XMLGridReport->ShownCount, expected)
         << c.kind << c.code << c.direction << (c.account ? c.account : "");
@@ -220,14 +224,14 @@ TEST_P(Statements, AccountCheck) {
   for (const char* account : {"A10100000", "A1010000011"}) {
     TypeAccount(f, account);
     ScopedMessageRecorder boxes;
-    const size_t sent = sim->Requests().size();
+    const size_t sent = sim->TradersRequests().size();
     const int ticks = f.Throttle.Count();
-    f.BtnQuery->click();
+    ASSERT_TRUE(traderinput::Click(f.BtnQuery));
     EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{kBadAccount});
-    EXPECT_EQ(sim->Requests().size(), sent);
+    EXPECT_EQ(sim->TradersRequests().size(), sent);
     EXPECT_EQ(f.Throttle.Count(), ticks + 1);
   }
-  f.BtnReset->click();
+  ASSERT_TRUE(traderinput::Click(f.BtnReset));
   EXPECT_EQ(f.Account()->Text(), kQueryPrompt);
   EXPECT_EQ(f.Account()->ItemIndex(), 0);
 }
@@ -239,7 +243,7 @@ TEST_P(Statements, SecurityInformation) {
   RecordsDay();
   w.reset(M().create());
   TStatementForm& f = *w;
-  f.BtnQuery->click();
+  ASSERT_TRUE(traderinput::Click(f.BtnQuery));
   ASSERT_GT(f.XMLGridReport->ShownCount, 0);
   const bool dealsOnlyName = Is("Deal");
   struct Case {
@@ -248,14 +252,18 @@ TEST_P(Statements, SecurityInformation) {
     bool offered;
   } cases[] = {{"BOND_NAME", 1, true}, {"BOND_ID", 1, !dealsOnlyName}, {"BOND_NAME", 0, false}, {"BOND_TYPE", 1, false}};
   for (const Case& c : cases) {
-    f.GridMouseMove(ColumnOf(c.field), c.row);
+    PointAt(c.field, c.row);
     EXPECT_EQ(f.PopupOffered(), c.offered) << c.field << c.row;
   }
   EXPECT_EQ(f.InfoItem->objectName(), Is("Deal") ? QStringLiteral("StockInfo") : QStringLiteral("I1"));
   AnsiString shown;
   RegisterSecurityInfoWindow([] { return new QWidget; }, [&](QWidget*, const AnsiString& reply) { shown = reply; });
-  f.SelectedRecord = "<Record BOND_ID=\"019001\"/>";
-  f.InfoItem->trigger();
+  // The row of 019001 chosen, its name's pop-up asked for and its item chosen.
+  const int row = gridinput::RowOfField(f.XMLGridReport, "BOND_ID", "019001");
+  ASSERT_GT(row, 0);
+  gridinput::ClickCell(f.XMLGridReport, ColumnOf("BOND_NAME"), row);
+  gridinput::ContextMenuAt(f.XMLGridReport, ColumnOf("BOND_NAME"), row);
+  ASSERT_TRUE(traderinput::ChooseInPopup(f.InfoItem->text()));
   EXPECT_EQ(shown, "info 019001");
   delete WindowManager->GetWindow(kSecurityInfoKey);
   RegisterSecurityInfoWindow({}, {});
@@ -266,8 +274,8 @@ INSTANTIATE_TEST_SUITE_P(Members, Statements, ::testing::ValuesIn(kMembers),
 
 using Statement = StatementFixture<::testing::Test>;
 
-// The deals: directions and settlement columns as captions, speed "T+" only away from the
-// exchange; export of what the grid shows.
+// The deals: directions and settlement columns as captions, speed "T+" and its day at every
+// place; export of what the grid shows.
 TEST_F(Statement, DealConversionsAndExport) {
   Day("stmtdeals", 3, [](int i, std::map<std::string, AnsiString>& v) {
     v["BOND_ID"] = "019001";
@@ -280,7 +288,7 @@ TEST_F(Statement, DealConversionsAndExport) {
   });
   w.reset(new TDealReportForm());
   TStatementForm& f = *w;
-  f.BtnQuery->click();
+  ASSERT_TRUE(traderinput::Click(f.BtnQuery));
   ASSERT_EQ(f.XMLGridReport->ShownCount, 3);
   std::map<AnsiString, int> rowOf;
   for (int r = 1; r <= 3; ++r) rowOf[Cell("TRADER", r)] = r;
@@ -288,8 +296,8 @@ TEST_F(Statement, DealConversionsAndExport) {
   EXPECT_EQ(Cell("DIRECTION", exchange), "买入");
   EXPECT_EQ(Cell("DIRECTION", t0), "卖出");
   EXPECT_EQ(Cell("ABSTGPLACE", exchange), BaseData().GetCaption("ABS_PLACE", "1", ""));
-  EXPECT_EQ(Cell("ABSSPEED", exchange), "");
-  EXPECT_EQ(Cell("ABSSETTLEDATE", exchange), "");
+  EXPECT_EQ(Cell("ABSSPEED", exchange), "T+0");  // a deal settles at every place
+  EXPECT_EQ(Cell("ABSSETTLEDATE", exchange), "2024-01-04");
   EXPECT_EQ(Cell("ABSSPEED", t0), "T+0");
   // the settlement day reads as the deal's own day column does
   EXPECT_EQ(Cell("ABSSETTLEDATE", t0), "2024-01-04");
@@ -303,7 +311,7 @@ TEST_F(Statement, DealConversionsAndExport) {
   dialog->answer = ToGbk(dir.path()) + "/deals";
   f.SaveDialog1.reset(dialog);
   ScopedMessageRecorder boxes;
-  f.bsSkinButton1->click();
+  ASSERT_TRUE(traderinput::Click(f.bsSkinButton1));
   SetFileOpener(old);
   const AnsiString csv = ReadWholeFile(dir.filePath(QStringLiteral("deals.csv")).toStdString());
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 4) << csv;
@@ -369,11 +377,11 @@ TEST_F(Statement, PrintIntoPdf) {
   w.reset(new TDealReportForm());
   TStatementForm& f = *w;
   f.Conditions->Date("TeDateTimePicker1")->SetDate(QDate(2024, 1, 3));
-  f.BtnQuery->click();
+  ASSERT_TRUE(traderinput::Click(f.BtnQuery));
   {
     // Without a printer (as here) the report goes into its PDF file, and the user is told where.
     ScopedMessageRecorder told;
-    f.btnPrint->click();
+    ASSERT_TRUE(traderinput::Click(f.btnPrint));
     if (QPrinterInfo::availablePrinters().isEmpty())
       EXPECT_EQ(Texts(told), std::vector<AnsiString>{"没有可用的打印机，报表已保存为PDF文件：" + ToGbk(pdf)});
   }
@@ -398,8 +406,8 @@ TEST_F(Statement, PrintIntoPdf) {
   // Two copies: two passes; an empty grid: the frame without detail lines.
   copies = 2;
   Day("stmtdeals", 0, {});
-  f.BtnQuery->click();
-  f.btnPrint->click();
+  ASSERT_TRUE(traderinput::Click(f.BtnQuery));
+  ASSERT_TRUE(traderinput::Click(f.btnPrint));
   EXPECT_EQ(form->Passes(), 2);
   EXPECT_TRUE(form->Data().empty());
   const AnsiString empty = PdfText(pdf);
@@ -410,24 +418,24 @@ TEST_F(Statement, PrintIntoPdf) {
   copies = 1;
   TReportPrintForm::PdfPath = ToGbk(dir.filePath(QStringLiteral("none/x.pdf")));
   ScopedMessageRecorder boxes;
-  f.btnPrint->click();
+  ASSERT_TRUE(traderinput::Click(f.btnPrint));
   EXPECT_EQ(Texts(boxes), std::vector<AnsiString>{"打印失败!"});
   EXPECT_FALSE(form->Printing);
   EXPECT_EQ(form->PendingPrints, 1);
 
   // The preview: a second press raises the open one and builds no rows; print does nothing.
-  f.btnPrintPreview->click();
+  ASSERT_TRUE(traderinput::Click(f.btnPrintPreview));
   ASSERT_TRUE(form->Previewing);
   QPrintPreviewDialog* preview = form->PreviewDialog();
   ASSERT_NE(preview, nullptr);
   EXPECT_TRUE(preview->isVisible());
   Day("stmtdeals", 1, [](int, std::map<std::string, AnsiString>& v) { v["BOND_ID"] = "019001"; });
-  f.BtnQuery->click();
-  f.btnPrintPreview->click();
+  ASSERT_TRUE(traderinput::Click(f.BtnQuery));
+  ASSERT_TRUE(traderinput::Click(f.btnPrintPreview));
   EXPECT_EQ(form->PreviewDialog(), preview);
   EXPECT_TRUE(form->Data().empty());
   const int passes = form->Passes();
-  f.btnPrint->click();
+  ASSERT_TRUE(traderinput::Click(f.btnPrint));
   EXPECT_EQ(form->Passes(), passes);
   preview->reject();
   EXPECT_FALSE(form->Previewing);

@@ -57,7 +57,7 @@ TEST_F(Transfer, WritesTheTableOfTheDay) {
   EXPECT_EQ(Download(folder), std::vector<AnsiString>{"数据下载完毕!"});
   EXPECT_EQ(asked, "选择目录");
   EXPECT_EQ(startedIn, ToGbk(QDir::homePath()));
-  EXPECT_EQ(sim->Requests().back().path.find("ExportTransfer") != std::string::npos, true);
+  EXPECT_EQ(sim->TradersRequests().back().path.find("ExportTransfer") != std::string::npos, true);
   const AnsiString dbf = File();
   const exsim::Table t = sim->GetTable("transfers");
   std::vector<AnsiString> own;
@@ -86,9 +86,9 @@ TEST_F(Transfer, WritesTheTableOfTheDay) {
 // of another length or with a number field that is no number, and an unsafe participant ID
 // write no file.
 TEST_F(Transfer, RefusalsWriteNothing) {
-  const size_t before = sim->Requests().size();
+  const size_t before = sim->TradersRequests().size();
   EXPECT_EQ(Download(""), std::vector<AnsiString>{});
-  EXPECT_EQ(sim->Requests().size(), before);
+  EXPECT_EQ(sim->TradersRequests().size(), before);
   EXPECT_EQ(Remembered(), "");
 
   struct Case {

@@ -206,24 +206,13 @@ class TerminalTest : public ::testing::Test {
   }
   // Runs the event loop until done() holds (a guard against a hang, not a timing assertion).
   bool Until(const std::function<bool()>& done) { return testwait::Until(done); }
-  // A request the terminal sends by itself all the time: its polls and the bond information's
-  // downloads.
-  static bool Background(const exsim::Request& r) {
-    return r.path.find("InfoRequest") != std::string::npos || r.cmd.rfind("3087", 0) == 0;
-  }
-  // The last request of the terminal but its background ones.
+  // The last request of the terminal but the ones it sends by itself (polls, bond information).
   exsim::Request LastAsked() {
-    const std::vector<exsim::Request> all = sim->Requests();
-    for (auto it = all.rbegin(); it != all.rend(); ++it)
-      if (!Background(*it)) return *it;
-    return {};
+    const std::vector<exsim::Request> all = sim->TradersRequests();
+    return all.empty() ? exsim::Request{} : all.back();
   }
   // How many requests but the background ones the exchange has had.
-  size_t Asked() {
-    size_t n = 0;
-    for (const exsim::Request& r : sim->Requests()) n += !Background(r);
-    return n;
-  }
+  size_t Asked() { return sim->TradersRequests().size(); }
   // Runs the terminal until two of its polls have reached the exchange since now: what the
   // first of them brought has been handled once the events posted before the second are (for a
   // push that is to change nothing).

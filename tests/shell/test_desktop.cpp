@@ -316,12 +316,9 @@ TEST_F(Desktop, ASecurityCodeTypedAtFullSpeedStaysInTheCodeBox) {
     SCOPED_TRACE(c.code);
     entry->BONDID->lineEdit()->clear();
     Type(QString::fromLatin1(c.code));
-    EXPECT_EQ(entry->BONDID->currentText(), QString::fromLatin1(c.code));
-    QWidget* list = QApplication::activePopupWidget();
-    ASSERT_NE(list, nullptr) << "the list did not drop down";
-    Shoot(u"code_"_s + QString::fromLatin1(c.code));
-    QTest::keyClick(list->windowHandle(), Qt::Key_Return);
+    // the code typed in full is taken as if its entry were picked
     EXPECT_TRUE(Until([&] { return entry->BONDID->Text() == c.entry; })) << entry->BONDID->Text();
+    Shoot(u"code_"_s + QString::fromLatin1(c.code));
     EXPECT_EQ(entry->BONDID->Text(), c.entry);
     EXPECT_GE(entry->BONDID->ItemIndex(), 0);
     EXPECT_EQ(entry->edtNBondName->Text(), c.name);
@@ -606,7 +603,7 @@ TEST_F(Desktop, TheUpdateWindowComesUpInFrontOfTheLoginWindow) {
   EXPECT_FALSE(form->loginOk);
   ASSERT_EQ(launcher->started.size(), 1u);
   EXPECT_EQ(launcher->started[0].arguments.size(), 4u);
-  const std::vector<exsim::Request> requests = sim->Requests();
+  const std::vector<exsim::Request> requests = sim->TradersRequests();
   EXPECT_TRUE(std::none_of(requests.begin(), requests.end(),
                            [](const exsim::Request& r) { return r.path == "zqbjsecurity/login.lg"; }));
   EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [](const exsim::Request& r) {

@@ -94,7 +94,7 @@ TEST_P(HeldBoxes, TheNegotiationAnsweredWithItsSuccessBoxUpAcrossThePushThatClos
     }));
     // The answer reached the exchange, once, and the terminal lives on.
     int sent = 0;
-    for (const exsim::Request& r : sim->Requests())
+    for (const exsim::Request& r : sim->TradersRequests())
       if (r.cmd == c.cmd) {
         ++sent;
         EXPECT_EQ(r.msg, c.msg);
@@ -155,7 +155,7 @@ TEST_F(BoxAtTheEnd, TheTerminalClosesAfterTheQuestionTheCountdownClosed) {
   EXPECT_EQ(boxes.Boxes()[0].text.rfind("你确定要把", 0), 0u) << FromGbk(boxes.Boxes()[0].text).toStdString();
   // Closed by the countdown, the question said no: nothing was sent, and the window stood until
   // its handler had returned.
-  for (const exsim::Request& r : sim->Requests()) EXPECT_NE(r.cmd, "1053");
+  for (const exsim::Request& r : sim->TradersRequests()) EXPECT_NE(r.cmd, "1053");
   EXPECT_TRUE(Until([&] { return form->ExitRoutineRan(); }));
   EXPECT_FALSE(form->isVisible());
   EXPECT_TRUE(w.isNull());

@@ -97,7 +97,7 @@ class LoneLeadRows : public LoneLeadTerminal {
   // The requests whose command begins with number (in cmd, or in msg where there is no cmd).
   std::vector<exsim::Request> Sent(const std::string& number) const {
     std::vector<exsim::Request> out;
-    for (const exsim::Request& r : sim->Requests())
+    for (const exsim::Request& r : sim->TradersRequests())
       if ((r.cmd.empty() ? r.msg : r.cmd).rfind(number, 0) == 0) out.push_back(r);
     return out;
   }

@@ -106,7 +106,7 @@ class SelectionTable : public TerminalTest {
   // The keys the requests sent since from name.
   std::set<AnsiString> KeysSent(size_t from) {
     std::set<AnsiString> out;
-    const std::vector<exsim::Request> all = sim->Requests();
+    const std::vector<exsim::Request> all = sim->TradersRequests();
     for (size_t i = from; i < all.size(); ++i)
       for (const AnsiString& k : {kTableFirst, kTableLoaded[0], kTableLoaded[1], kTableLoaded[2], kTableLoaded[3]})
         if ((all[i].cmd + all[i].msg).find(k) != AnsiString::npos) out.insert(k);
@@ -158,7 +158,7 @@ class SelectionTable : public TerminalTest {
     const std::vector<AnsiString> fewer = {kTableFirst, kTableChosen, "900040", "900050"};
     Show(list, fewer, now);
     stillChosen("another removed");
-    size_t from = sim->Requests().size();
+    size_t from = sim->TradersRequests().size();
     boxes->Clear();
     if (Act(list)) {
       const std::set<AnsiString> sent = KeysSent(from);
@@ -174,7 +174,7 @@ class SelectionTable : public TerminalTest {
       EXPECT_FALSE(list->HasSelection());
       EXPECT_EQ(g->GetCurrentRecord(), "<Record/>");
     }
-    from = sim->Requests().size();
+    from = sim->TradersRequests().size();
     boxes->Clear();
     if (Act(list)) {
       const std::set<AnsiString> sent = KeysSent(from);
@@ -204,7 +204,7 @@ class SelectionTable : public TerminalTest {
     load({kTableFirst, "900020", kTableChosen, "900040"});
     load({kTableFirst, kTableChosen, "900040"});
     EXPECT_EQ(KeyOf(manager->SelectedDeclaration()), kTableChosen);
-    size_t from = sim->Requests().size();
+    size_t from = sim->TradersRequests().size();
     boxes->SetAnswer(MessageCancel);  // asked, not sent: the question names the record's fields
     manager->CancelDeclaration();
     boxes->SetAnswer(MessageOk);
@@ -212,7 +212,7 @@ class SelectionTable : public TerminalTest {
     const std::set<AnsiString> sent = KeysSent(from);
     EXPECT_TRUE(sent == std::set<AnsiString>{kTableChosen}) << "the cancel of another declaration";
     load({kTableFirst, "900040"});
-    from = sim->Requests().size();
+    from = sim->TradersRequests().size();
     boxes->Clear();
     manager->CancelDeclaration();
     EXPECT_TRUE(KeysSent(from).empty());

@@ -586,7 +586,9 @@ TEST_F(SlowServer, TransferFileStandsWholeWhenTheWriterStopsBeforeItsRename) {
   std::ofstream(TransferFile(), std::ios::binary) << old;
   std::string atStop, beside;
   std::atomic<int> stops{0};
+  const std::string transfer = TransferFile().string();
   BeforeFileReplaced() = [&](const std::string& path, const std::string& temporary) {
+    if (path != transfer) return;  // the bond information's day file is replaced the same way
     if (stops == 0) atStop = ReadAll(path);  // what a kill at the first rewrite would leave
     beside = ReadAll(temporary);
     ++stops;

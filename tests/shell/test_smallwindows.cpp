@@ -35,6 +35,7 @@
 #include "frmFormSelfBoq.h"
 #include "frmSettingForm.h"
 #include "gbk.h"
+#include "grid_input.h"
 #include "other_trader.h"
 #include "terminal_fixture.h"
 #include "trader_input.h"
@@ -53,10 +54,7 @@ class SmallWindows : public TerminalTest {
   std::vector<exsim::Request> Commands(const std::string& cmd) {
     return sim->RequestsOf(cmd);
   }
-  TSettingForm* OpenSettings() {
-    form->DispatchFunctionCode("XTDZ");
-    return qobject_cast<TSettingForm*>(WindowManager->GetWindow("XTDZ"));
-  }
+  TSettingForm* OpenSettings() { return OpenFromMenu<TSettingForm>("XTDZ"); }
   // Pushes a monitor table through the exchange and lets the terminal poll it in.
   void PushMonitor(const AnsiString& table) {
     auto polls = [this] {
@@ -112,13 +110,12 @@ TEST_F(SmallWindows, PreferencesShowServerDefaultAndSendTheChange) {
   ASSERT_EQ(f->XWXMLGrid->RowCount() - f->XWXMLGrid->FirstDataRow, 2);
   const AnsiString ask = "你确定要把" + other + "设为默认账户吗?";
   struct Case {
-    AnsiString account;  // the row selected; "" for none
+    AnsiString account;  // the row clicked
     int answer;
     AnsiString firstBox;
     bool sent;
     AnsiString shown;
   } cases[] = {
-      {"", MessageYes, "没有账户！", false, dflt},
       {dflt, MessageYes, "该账户已经是您的默认账户!", false, dflt},
       {other, MessageNo, ask, false, dflt},
       {other, MessageYes, ask, true, other},
@@ -127,8 +124,10 @@ TEST_F(SmallWindows, PreferencesShowServerDefaultAndSendTheChange) {
     boxes->Clear();
     boxes->SetAnswer(c.answer);
     size_t before = Commands("1053").size();
-    int row = !c.account.empty() ? RowOf(f->XWXMLGrid, 1, c.account) : f->XWXMLGrid->RowCount();
-    f->XWXMLGridRowSelect(f->XWXMLGrid, 1, "", row);
+    // the account's row clicked with the mouse
+    const int row = RowOf(f->XWXMLGrid, 1, c.account);
+    ASSERT_GT(row, 0) << c.account;
+    gridinput::ClickRow(f->XWXMLGrid, row);
     EXPECT_TRUE(traderinput::Click(f->TeButton4));
     ASSERT_FALSE(boxes->Boxes().empty()) << c.account;
     EXPECT_EQ(boxes->Boxes()[0].text, c.firstBox);
@@ -151,16 +150,24 @@ TEST_F(SmallWindows, PreferencesShowServerDefaultAndSendTheChange) {
   EXPECT_EQ(f->TeSEdit1->Text(), other);
 }
 
+// A trader the exchange gives no account of his own logs in: his preferences name no default.
 TEST_F(SmallWindows, PreferencesWithoutOwnAccountsShowNoDefault) {
+  for (exsim::Trader& t : sim->scenario().traders)
+    if (t.user == "zuser") {
+      t.accounts.clear();
+      t.defaultAccount.clear();
+    }
   LogIn("zuser", "zpass");
-  for (const char* accounts : {"", "0", "Z9~S9"}) {
-    InitData.AccountList() = accounts;
-    TSettingForm* f = OpenSettings();
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->TeSEdit1->Text(), "没有设置默认账户") << accounts;
-    f->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
+  TSettingForm* f = OpenSettings();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->TeSEdit1->Text(), "没有设置默认账户");
+  EXPECT_TRUE(f->XWXMLGrid->IsEmpty());
+  // 设为默认 with no account to choose
+  EXPECT_TRUE(traderinput::Click(f->TeButton4));
+  ASSERT_FALSE(boxes->Boxes().empty());
+  EXPECT_EQ(boxes->Boxes()[0].text, "没有账户！");
+  EXPECT_TRUE(Commands("1053").empty());
+  f->close();
 }
 
 TEST_F(SmallWindows, WindowListActivatesTheChosenWindowAndStaysOpen) {
@@ -387,8 +394,8 @@ TEST_F(LiveMonitor, TheMarketMakersQuotesInterruptedShowTheMonitor) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.clock);
     sim->SetClock(day + s.clock);
-    const size_t polls = sim->Requests().size();
-    ASSERT_TRUE(Until([&] { return Cells(g, BondRow(g, "122001")) == s.cells && sim->Requests().size() > polls + 2; }));
+    const size_t polls = sim->TradersRequests().size();
+    ASSERT_TRUE(Until([&] { return Cells(g, BondRow(g, "122001")) == s.cells && sim->TradersRequests().size() > polls + 2; }));
     EXPECT_EQ(w->isVisible(), s.shows);
     w->close();
   }

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "codec.h"
+#include "tables.h"
 
 namespace scenariocopy {
 
@@ -32,6 +34,23 @@ inline void RestateSecurity(const std::string& dir, const std::string& code, siz
     in.close();
     std::ofstream(path) << text.str();
   }
+}
+
+// Changes table name of the copy (tables/<name>.txt, GBK) as edit does to its rows.
+inline void EditTable(const std::string& dir, const std::string& name, const std::function<void(exsim::Table&)>& edit) {
+  const std::string path = dir + "/tables/" + name + ".txt";
+  std::stringstream text;
+  text << std::ifstream(path, std::ios::binary).rdbuf();
+  exsim::Table t = exsim::ParseTable(text.str());
+  edit(t);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << exsim::TableText(t);
+}
+
+// The row of a table whose column holds value; null when none.
+inline std::vector<AnsiString>* RowWith(exsim::Table& t, const std::string& column, const AnsiString& value) {
+  for (auto& row : t.rows)
+    if (t.Value(row, column) == value) return &row;
+  return nullptr;
 }
 
 }  // namespace scenariocopy

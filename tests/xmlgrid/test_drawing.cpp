@@ -17,6 +17,7 @@
 #include "gbk.h"
 #include "XmlDom.h"
 #include "DeskFont.h"
+#include "CellTexts.h"
 #include "XmlGrid.h"
 #include "wait.h"
 
@@ -58,6 +59,33 @@ class DrawTest : public ::testing::Test {
           return true;
       }
     return false;
+  }
+  // The inner grid drawn at ratio onto white (then drawn is called), against the same drawing
+  // recorded and played back by the painter: the pixels apart by more than 64 in a channel,
+  // and those of the painter's that inked takes for ink.
+  template <class Inked, class Drawn = void (*)()>
+  std::pair<int, int> ApartFromThePainter(qreal ratio, Inked inked, Drawn drawn = [] {}) {
+    QWidget* view = grid->InnerGrid->viewport();
+    QImage mine(view->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    mine.setDevicePixelRatio(ratio);
+    mine.fill(Qt::white);
+    QImage reference = mine;
+    view->render(&mine);
+    drawn();
+    QPicture recording;
+    view->render(&recording);
+    {
+      QPainter p(&reference);
+      p.drawPicture(0, 0, recording);
+    }
+    int apart = 0, ink = 0;
+    for (int y = 0; y < mine.height(); ++y)
+      for (int x = 0; x < mine.width(); ++x) {
+        const QRgb a = mine.pixel(x, y), b = reference.pixel(x, y);
+        ink += inked(b) ? 1 : 0;
+        apart += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))}) > 64;
+      }
+    return {apart, ink};
   }
   QPoint CellCentre(int col, int row) { return grid->CellRect(col, row).center(); }
   void ClickCell(int col, int row) {
@@ -250,32 +278,10 @@ TEST_F(DrawTest, TextsLookAsThePainterDrawsThem) {
           "<Record A=\"质押式回购001号\" B=\"99999999.12345\" C=\"ab\" NO=\"2\"/>",
           "<Record A=\"AVAWAT fi ffl\" B=\"-7.5\" C=\"AVAWATAVAWAT\" NO=\"3\"/>",
           "<Record A=\"&#x1F600;x&#x0301;\" B=\"1\" C=\"\" NO=\"4\"/>"});
-    QWidget* view = grid->InnerGrid->viewport();
-    auto surface = [&] {
-      QImage image(view->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-      image.setDevicePixelRatio(ratio);
-      image.fill(Qt::white);
-      return image;
-    };
-    QImage drawn = surface(), reference = surface();
-    view->render(&drawn);
-    QPicture recording;
-    view->render(&recording);
-    {
-      QPainter p(&reference);
-      p.drawPicture(0, 0, recording);
-    }
     // Every glyph where the painter puts it: the pictures are blended onto the cell as drawn onto
     // a clear surface, so the edges of the glyphs may differ by a little, and where two glyphs
     // overlap a few pixels by more.
-    int apart = 0, inked = 0;
-    for (int y = 0; y < drawn.height(); ++y)
-      for (int x = 0; x < drawn.width(); ++x) {
-        const QRgb a = drawn.pixel(x, y), b = reference.pixel(x, y);
-        const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-        inked += qBlue(b) > qRed(b) + 40 ? 1 : 0;
-        apart += d > 64 ? 1 : 0;
-      }
+    const auto [apart, inked] = ApartFromThePainter(ratio, [](QRgb b) { return qBlue(b) > qRed(b) + 40; });
     EXPECT_GT(inked, 100);
     EXPECT_LE(apart, inked / 100);
   }
@@ -592,6 +598,27 @@ TEST_F(DrawTest, AKeyedUpdateDrawsAgainTheCellsOfTheFieldsItChanged) {
   ASSERT_TRUE(testwait::Until([&] { return painted.region.contains(b.center()); }));
   EXPECT_TRUE(painted.region.contains(a.center()));
   EXPECT_TRUE(Has(Shot(), a, QColor(Qt::red)));
+}
+
+// Names handed to the grids before any shows them (the day's lists, after the login) have their
+// glyphs made while the program is idle: the first page that shows them makes none, and draws
+// them as the painter does.
+TEST_F(DrawTest, PreparedNamesAreDrawnWithoutMakingTheirGlyphs) {
+  Make("<Meta><A Width=\"90\">a</A><NO PK=\"NO\" Visible=\"false\">n</NO></Meta>");
+  grid->setFont(DeskFont());
+  Load({"<Record A=\"ab\" NO=\"1\"/>"});
+  Shot();  // the title and the grid's own glyphs drawn once
+  // Characters no other test draws, in GBK: the list as the exchange sends it.
+  const AnsiString names = ToGbk(QStringLiteral("鼋鼍鼐~1^鼯鼹鼷~2^鼋鼹~3"));
+  TXMLGrid::PrepareTexts(names, 1);
+  ASSERT_TRUE(testwait::Until([] { return !TXMLGrid::PreparingTexts(); }));
+  Load({"<Record A=\"" + ToGbk(QStringLiteral("鼋鼍鼐")) + "\" NO=\"2\"/>", "<Record A=\"" + ToGbk(QStringLiteral("鼯鼹鼷")) + "\" NO=\"3\"/>"});
+  const size_t inks = celltext::GlyphInkBytes();
+  const auto [apart, inked] = ApartFromThePainter(1, [](QRgb b) { return qGray(b) < 128; }, [&] {
+    EXPECT_EQ(celltext::GlyphInkBytes(), inks);
+  });
+  EXPECT_GT(inked, 60);  // six ideographs and the rest of the page
+  EXPECT_LE(apart, inked / 100);
 }
 
 // A cell of a live market shows one new value after another: the grid keeps shaped the texts it

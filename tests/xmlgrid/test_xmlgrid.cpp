@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -256,6 +257,62 @@ TEST_F(GridTest, TheSelectionFollowsTheClickedRecordUntilItLeaves) {
   grid->SelectedRow = grid->FirstDataRow + 1;
   grid->RestoreSelection("");
   EXPECT_EQ(grid->SelectedKey(), "9");
+}
+
+// A reload sorted next keeps the record selected before it selected, at the row its new order
+// gives it (records of equal values in the order they came), whichever way a text or a number
+// column sorts: the row reported is the one that shows it.
+TEST(GridSelection, AReloadSortedNextKeepsTheSelectedRecordAtItsRowInTheNewOrder) {
+  struct Row {
+    const char* no;
+    const char* bond;
+    int price;
+  };
+  const std::vector<Row> first = {{"2", "B", 10}, {"7", "A", 20}, {"4", "D", 5}};
+  const std::vector<Row> reload = {{"5", "B", 20}, {"3", "C", 10}, {"7", "A", 20}, {"2", "B", 10}, {"8", "C", 20}};
+  auto text = [](const std::vector<Row>& rows) {
+    AnsiString xml = "<Root>";
+    for (const Row& r : rows)
+      xml += AnsiString("<Record BOND=\"") + r.bond + "\" PRICE=\"" + std::to_string(r.price) + "\" NO=\"" + r.no + "\"/>";
+    return xml + "</Root>";
+  };
+  struct Case {
+    int column;  // 1 the text, 2 the number
+    bool descending;
+    const char* clicked;  // the key of the record of the first load clicked
+  } cases[] = {{1, false, "2"}, {1, true, "2"}, {2, false, "7"}, {2, true, "2"}, {2, true, "7"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("column " + std::to_string(c.column) + (c.descending ? " down" : " up") + ", key " + c.clicked);
+    TXMLGrid grid;
+    grid.LoadDefinition("<Meta><BOND>b</BOND><PRICE Type=\"number\">p</PRICE><NO PK=\"NO\" Visible=\"false\">n</NO></Meta>");
+    grid.resize(400, 300);
+    grid.show();
+    std::vector<std::pair<int, AnsiString>> reports;
+    grid.OnRowSelect = [&](TXMLGrid*, int, int row, const AnsiString& xml) { reports.emplace_back(row, xml); };
+    grid.AppendRecords(text(first), false);
+    const char* bond = std::find_if(first.begin(), first.end(), [&](const Row& r) { return std::strcmp(r.no, c.clicked) == 0; })->bond;
+    int row = grid.FirstDataRow;
+    while (row < grid.RowCount() && grid.GetCell(1, row) != bond) ++row;
+    QTest::mouseClick(grid.InnerGrid->viewport(), Qt::LeftButton, {}, GridCellPoint(&grid, 1, row));
+    const AnsiString key = grid.SelectedKey();
+    ASSERT_EQ(key, c.clicked);
+    grid.Clear();
+    grid.AppendRecords(text(reload), false);
+    grid.SortByColumn(c.column, c.descending);
+    // Where a stable sort of the reload puts the record.
+    std::vector<Row> sorted = reload;
+    std::stable_sort(sorted.begin(), sorted.end(), [&](const Row& a, const Row& b) {
+      const int cmp = c.column == 1 ? std::strcmp(a.bond, b.bond) : a.price - b.price;
+      return c.descending ? cmp > 0 : cmp < 0;
+    });
+    const int at = static_cast<int>(std::find_if(sorted.begin(), sorted.end(), [&](const Row& r) { return key == r.no; }) - sorted.begin());
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().first, grid.FirstDataRow + at);
+    EXPECT_EQ(grid.SelectedRow, grid.FirstDataRow + at);
+    EXPECT_EQ(grid.SelectedKey(), key);
+    EXPECT_EQ(grid.GetCell(1, grid.SelectedRow), sorted[static_cast<size_t>(at)].bond);
+    EXPECT_EQ(grid.GetCell(2, grid.SelectedRow), std::to_string(sorted[static_cast<size_t>(at)].price));
+  }
 }
 
 // Records of one key: the one clicked stays selected, not the first of its key.

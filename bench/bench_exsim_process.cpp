@@ -1,0 +1,238 @@
+// The simulator's memory in the program itself, as a terminal's exchange runs: the exsim binary
+// started with its push generator and market timeline on, its memory read both as the operating
+// system sees it (its resident set) and as its heap does (the bytes the allocator has in use
+// after it gave back what it could, read inside the program by heap_report.cpp; the per-thread
+// caches off, as in heap_in_use.h):
+// - polling: 50 terminals log in and poll 400 times each (20,000 polls), each poll followed by
+//   the firm-quote query's first page (3001) and the terminal's own quotes (3000): the growth per
+//   poll from the 100th round on, and over the last 150 rounds (goal 0 both, beside what the
+//   live market alone adds in the same time, read over twenty seconds with no request first);
+// - logins: rounds of 2,000 logins over HTTP, eight terminals at a time, each session logged out
+//   at once: the growth per login from the end of the second round on (goal 0 both, beside what
+//   the live market alone adds in the same time).
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "exsim_client.h"
+#include "exsim_login.h"
+#include "heap_in_use.h"
+
+namespace {
+
+using namespace benchclient;
+
+// The exsim program on an ephemeral port, its heap readable through two FIFOs.
+class ExsimProcess {
+ public:
+  ExsimProcess() {
+    char dir[] = "/tmp/exsim-bench-XXXXXX";
+    if (!mkdtemp(dir)) throw std::runtime_error("no temporary folder");
+    dir_ = dir;
+    ask_ = dir_ + "/ask", tell_ = dir_ + "/tell";
+    if (mkfifo(ask_.c_str(), 0600) || mkfifo(tell_.c_str(), 0600)) throw std::runtime_error("no FIFO");
+    int out[2];
+    if (pipe(out)) throw std::runtime_error("no pipe");
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      setenv("LD_PRELOAD", HEAP_REPORT_LIB, 1);
+      setenv("BENCH_HEAP_ASK", ask_.c_str(), 1);
+      setenv("BENCH_HEAP_TELL", tell_.c_str(), 1);
+      execl(EXSIM_BINARY, EXSIM_BINARY, "--port", "0", "--scenario", EXSIM_DEFAULT_SCENARIO, "--date", "scenario",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    // "exsim: ... http on 127.0.0.1:PORT"
+    FILE* lines = fdopen(out[0], "r");
+    char line[512];
+    while (port_ == 0 && std::fgets(line, sizeof line, lines))
+      if (const char* at = std::strstr(line, "127.0.0.1:")) port_ = std::atoi(at + 10);
+    output_ = lines;
+    if (port_ == 0) throw std::runtime_error("exsim did not start");
+    // What it prints from now on is read and dropped, so that it never waits on the pipe.
+    drain_ = std::thread([lines] {
+      char rest[4096];
+      while (std::fgets(rest, sizeof rest, lines)) {
+      }
+    });
+    ask_file_ = std::fopen(ask_.c_str(), "w");
+  }
+  ~ExsimProcess() {
+    if (ask_file_) std::fclose(ask_file_);
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    if (drain_.joinable()) drain_.join();
+    if (output_) std::fclose(output_);
+    unlink(ask_.c_str());
+    unlink(tell_.c_str());
+    rmdir(dir_.c_str());
+  }
+  int Port() const { return port_; }
+  double Resident() const { return heapinuse::LeastResidentBytes(std::to_string(pid_)); }
+  double Heap() {
+    std::fputs("?\n", ask_file_);
+    std::fflush(ask_file_);
+    FILE* in = std::fopen(tell_.c_str(), "r");
+    double bytes = 0;
+    if (in && std::fscanf(in, "%lf", &bytes) != 1) bytes = 0;
+    if (in) std::fclose(in);
+    return bytes;
+  }
+
+ private:
+  std::string dir_, ask_, tell_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+  FILE* output_ = nullptr;
+  FILE* ask_file_ = nullptr;
+  std::thread drain_;
+};
+
+// Both readings of the program's memory, and when.
+struct Reading {
+  double resident, heap;
+  std::chrono::steady_clock::time_point at;
+};
+Reading Read(ExsimProcess& exsim) {
+  const double resident = exsim.Resident();
+  return {resident, exsim.Heap(), std::chrono::steady_clock::now()};
+}
+
+// The session a login opens ("" when refused).
+std::string LoginSession(int port, const std::string& form) {
+  httplib::Client http("127.0.0.1", port);
+  http.set_read_timeout(30, 0);
+  auto r = http.Post("/zqbjsecurity/login.lg", form, "application/x-www-form-urlencoded");
+  if (!r || r->status != 200) return "";
+  const std::string reply = exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("");
+  const size_t at = reply.find("SessionID=\"");
+  if (at == std::string::npos) return "";
+  const size_t from = at + 11;
+  return reply.substr(from, reply.find('"', from) - from);
+}
+
+// The logout a terminal sends at its exit, the session named in its text too: answered "0".
+bool Logout(int port, const std::string& sid) {
+  httplib::Client http("127.0.0.1", port);
+  const std::string msg = exsim::EncodeMsg(sid);
+  const exsim::Fields f = {{"msg", msg}, {"sid", sid}, {"request_id", "1"}, {"_dessort", "0"},
+                           {"_md5data", exsim::RequestDigest(msg)}, {"_uid", ""}};
+  auto r = http.Post("/zqbjsecurity/logout.lg", exsim::BuildForm(f), "application/x-www-form-urlencoded");
+  return Ok(r) && exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("") == "0";
+}
+
+// The login forms of the scenario's traders who may log in, each tried once on the program.
+std::vector<std::string> LoginForms(int port) {
+  exsim::Options o;
+  o.date = "scenario";
+  o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
+  exsim::Server scenario(o);  // read, never started
+  std::vector<std::string> forms;
+  for (const exsim::Trader& t : scenario.scenario().traders) {
+    if (t.answers) continue;
+    const std::string form = benchlogin::LoginForm(t);
+    const std::string sid = LoginSession(port, form);
+    if (sid.empty()) continue;
+    Logout(port, sid);
+    forms.push_back(form);
+  }
+  return forms;
+}
+
+// What the live market alone adds (its deals of the day, its pushes up to their bound): twenty
+// seconds with no request, from and to.
+std::pair<Reading, Reading> Quiet(ExsimProcess& exsim) {
+  const Reading from = Read(exsim);
+  std::this_thread::sleep_for(std::chrono::seconds(20));
+  return {from, Read(exsim)};
+}
+
+double Seconds(const Reading& from, const Reading& to) { return std::chrono::duration<double>(to.at - from.at).count(); }
+
+void Growth(benchmark::State& state, const char* name, const Reading& from, const Reading& to, double count) {
+  state.counters[std::string(name) + "_resident_B"] = (to.resident - from.resident) / count;
+  state.counters[std::string(name) + "_heap_B"] = (to.heap - from.heap) / count;
+}
+
+void BM_ExsimProgramPolling(benchmark::State& state) {
+  constexpr int kClients = 50, kRounds = 400, kWarm = 100, kLate = 250;
+  for (auto _ : state) {
+    ExsimProcess exsim;
+    const std::vector<std::string> forms = LoginForms(exsim.Port());
+    std::vector<std::string> sids;
+    for (int c = 0; c < kClients; ++c) sids.push_back(LoginSession(exsim.Port(), forms[static_cast<size_t>(c) % forms.size()]));
+    const auto [quietFrom, quietTo] = Quiet(exsim);
+    std::atomic<int> failed{0};
+    Reading warm{}, late{};
+    Meeting meeting(kClients);
+    RunTerminals(exsim.Port(), sids, kRounds, [&](size_t c, httplib::Client& http, int round, std::vector<long long>& last) {
+      if (round == kWarm) meeting.At(1, [&] { warm = Read(exsim); });
+      if (round == kLate) meeting.At(2, [&] { late = Read(exsim); });
+      const std::string& sid = sids[c];
+      const bool ok = (Poll(http, sid, last) || Poll(http, sid, last)) && Send(http, sid, "30011~30~~~~~~~~", "0", kQuery) &&
+                      Send(http, sid, std::string("3000") + kTerminals[c % 5].participant, "0", kQuery);
+      if (!ok) ++failed;
+    });
+    const Reading end = Read(exsim);
+    Growth(state, "per_poll", warm, end, double(kClients) * (kRounds - kWarm));
+    Growth(state, "late_per_poll", late, end, double(kClients) * (kRounds - kLate));
+    // the market's own growth over the polls' time, per poll
+    const double share = Seconds(warm, end) / Seconds(quietFrom, quietTo);
+    Growth(state, "market_per_poll", quietFrom, quietTo, double(kClients) * (kRounds - kWarm) / share);
+    state.counters["resident_MB"] = end.resident / 1e6;
+    state.counters["heap_MB"] = end.heap / 1e6;
+    state.counters["failed_rounds"] = failed.load();
+  }
+}
+BENCHMARK(BM_ExsimProgramPolling)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ExsimProgramLogins(benchmark::State& state) {
+  constexpr int kRounds = 8, kAtOnce = 8, kLogins = 2000;
+  for (auto _ : state) {
+    ExsimProcess exsim;
+    const std::vector<std::string> forms = LoginForms(exsim.Port());
+    const auto [quietFrom, quietTo] = Quiet(exsim);
+    std::vector<Reading> held;
+    std::atomic<int> failed{0};
+    for (int round = 0; round < kRounds; ++round) {
+      std::vector<std::thread> terminals;
+      for (int t = 0; t < kAtOnce; ++t)
+        terminals.emplace_back([&, t] {
+          for (int i = t; i < kLogins; i += kAtOnce) {
+            const std::string sid = LoginSession(exsim.Port(), forms[static_cast<size_t>(i) % forms.size()]);
+            if (sid.empty() || !Logout(exsim.Port(), sid)) ++failed;
+          }
+        });
+      for (std::thread& t : terminals) t.join();
+      held.push_back(Read(exsim));
+    }
+    if (failed) state.SkipWithError("a login failed");
+    Growth(state, "per_login", held[1], held.back(), double(kRounds - 2) * kLogins);
+    const double share = Seconds(held[1], held.back()) / Seconds(quietFrom, quietTo);
+    Growth(state, "market_per_login", quietFrom, quietTo, double(kRounds - 2) * kLogins / share);
+    state.counters["resident_MB"] = held.back().resident / 1e6;
+    state.counters["heap_MB"] = held.back().heap / 1e6;
+  }
+}
+BENCHMARK(BM_ExsimProgramLogins)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) { return heapinuse::BenchmarkMain(argc, argv); }

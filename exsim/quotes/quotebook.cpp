@@ -1,0 +1,412 @@
+#include "quotebook.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "quotes_commands.h"
+#include "exchange.h"
+#include "figures.h"
+
+namespace exsim::quotebook {
+
+namespace {
+
+// The columns of a record of the book: those the queries answer, then the quote's own.
+const char kColumns[] =
+    "IFQ_DATE~IFQ_TIME~BOND_ID~BOND_NAME~BUY_COMPANYID~BUY_PRICE~BUY_VOL~BUY_DEAL_VOL~BUY_FULLPRICE~"
+    "BUY_PROFITRATIO~SELL_COMPANYID~SELL_PRICE~SELL_VOL~SELL_DEAL_VOL~SELL_FULLPRICE~SELL_PROFITRATIO~INTEREST~"
+    "STATUS~ABSBONDID~ABSBONDNAME~ABSTGPLACE~ABSSPEED~ABSPRICE~ABSSETTLEDATE~PRODUCT_TYPE~BOND_TYPE~NO_BUY~NO_SELL~"
+    "TYPE_COMPANY~TRADER~ORDERNO~PARTICIPANT~ACCOUNTID~SEATID~SETTLEMODE~FACE~NICKED~NEW_PRICE~ICE~ISMARKET~ALLIN~"
+    "COMPANY\n";
+
+namespace code {
+const AnsiString Valid = "1", Partly = "2", Whole = "3", Withdrawn = "4";
+}
+
+AnsiString Item(const std::vector<AnsiString>* items, size_t n) {
+  return items && n <= items->size() ? (*items)[n - 1] : AnsiString();
+}
+
+long long Volume(const Record& row, const std::string& column) { return std::atoll(row.Get(column).c_str()); }
+
+bool Open(const Record& row) { return row.Get("STATUS") == code::Valid || row.Get("STATUS") == code::Partly; }
+
+// The status of a record from what was dealt of its sides.
+AnsiString StatusOf(const Record& row) {
+  if (row.Get("STATUS") == code::Withdrawn) return code::Withdrawn;
+  long long dealt = 0;
+  bool whole = true;
+  for (const char* side : {"BUY_", "SELL_"}) {
+    if (row.Get(std::string(side) + "VOL").empty()) continue;
+    dealt += Volume(row, std::string(side) + "DEAL_VOL");
+    whole = whole && Volume(row, std::string(side) + "DEAL_VOL") >= Volume(row, std::string(side) + "VOL");
+  }
+  return dealt == 0 ? code::Valid : whole ? code::Whole : code::Partly;
+}
+
+// yyyymmdd of a day written yyyymmdd or yyyy-mm-dd.
+std::string Compact(std::string day) {
+  day.erase(std::remove(day.begin(), day.end(), '-'), day.end());
+  return day;
+}
+
+// The row of an order number in a book table; -1 when none.
+int RowOfOrder(const Table& t, const AnsiString& order) {
+  for (size_t i = 0; i < t.rows.size(); ++i)
+    if (Trim(t.Value(t.rows[i], "ORDERNO")) == order) return static_cast<int>(i);
+  return -1;
+}
+
+// The fields of a quote on the boards that a quoter states: a quote standing on the boards
+// with other ones than its record's view was put there by someone else.
+bool SameQuote(const BoardQuote& a, const BoardQuote& b) {
+  for (size_t f : {2, 3, 5, 8, 10, 11, 13, 14, 18, 22, 23, 24, 26})
+    if (Trim(a.fields[f]) != Trim(b.fields[f])) return false;
+  return true;
+}
+
+// A quote on the boards as its quoter stated it.
+Record TermsOf(const BoardQuote& q) {
+  const std::vector<AnsiString>& f = q.fields;
+  Record t;
+  t["BOND_ID"] = f[0];
+  t["PARTICIPANT"] = Trim(f[2]).empty() ? f[11] : f[2];
+  t["TRADER"] = f[18];
+  t["ORDERNO"] = f[15];
+  t["NO_BUY"] = f[13];
+  t["NO_SELL"] = f[14];
+  t["BUY_PRICE"] = f[5];
+  t["BUY_VOL"] = f[3];
+  t["SELL_PRICE"] = f[8];
+  t["SELL_VOL"] = f[10];
+  t["IFQ_TIME"] = Trim(f[6]).empty() ? f[7] : f[6];
+  t["NEW_PRICE"] = f[12];
+  t["FACE"] = f[17];
+  t["ABSTGPLACE"] = f[22];
+  t["ABSSPEED"] = f[23];
+  t["ABSPRICE"] = f[24];
+  t["SETTLEMODE"] = f[26];
+  return t;
+}
+
+// The quoting trader's account and unit, where a quote does not name them: his first.
+void QuoterAccount(BusinessState& s, Record& terms) {
+  if (!terms.Get("ACCOUNTID").empty()) return;
+  if (const Trader* t = s.TraderById(terms.Get("TRADER")); t && !s.AccountsOf(*t).empty()) {
+    const auto first = s.AccountsOf(*t).front();
+    terms["ACCOUNTID"] = first.first;
+    if (terms.Get("SEATID").empty()) terms["SEATID"] = first.second;
+  }
+}
+
+}  // namespace
+
+const char* TableOf(char kind) { return kind == 'I' ? "pendingquotes" : "firmquotes"; }
+
+std::mutex& Lock() {
+  static std::mutex lock;
+  return lock;
+}
+
+Record Entered(BusinessState& s, const Record& terms) {
+  Record r;
+  for (const auto& [column, value] : terms.values) r[column] = Trim(value);
+  const AnsiString code = r.Get("BOND_ID");
+  const std::vector<AnsiString>* sec = s.Security(code);
+  // stamped with the clock, or at the time stated when that was earlier today
+  const std::string now = s.Clock().Now14();
+  const AnsiString clock = figure::Clock(now);
+  if (r.Get("IFQ_TIME").size() != 8 || r.Get("IFQ_TIME") > clock) r["IFQ_TIME"] = clock;
+  r["IFQ_DATE"] = now.substr(0, 8);
+  r["BOND_NAME"] = Item(sec, 2);
+  r["PRODUCT_TYPE"] = Item(sec, 3);
+  r["BOND_TYPE"] = Item(sec, 4);
+  r["ABSBONDID"] = Item(sec, 9);
+  r["ABSBONDNAME"] = Item(sec, 10);
+  // quoted in the security's price type (net or full), whatever the quoter wrote
+  if (sec) r["ABSPRICE"] = Item(sec, 12);
+  if (r.Get("FACE").empty()) r["FACE"] = "100";
+  const Participant* firm = s.FindParticipant(r.Get("PARTICIPANT"));
+  r["TYPE_COMPANY"] = firm && firm->type == "M" ? "1" : "2";
+  // priced on the quote's settlement day, the business day of its speed, which a quote settled
+  // at the depository's place names
+  const std::string settle = Compact(s.Clock().DayIso(r.Get("ABSSPEED") == "1" ? 1 : 0));
+  r["ABSSETTLEDATE"] = r.Get("ABSTGPLACE") == "2" ? AnsiString(settle) : AnsiString();
+  AnsiString interest;
+  for (const char* side : {"BUY_", "SELL_"}) {
+    const std::string p = side;
+    const bool present = !r.Get(p + "VOL").empty() && Volume(r, p + "VOL") > 0;
+    if (!present) {
+      for (const char* c : {"VOL", "PRICE", "COMPANYID", "FULLPRICE", "PROFITRATIO", "DEAL_VOL"}) r[p + c] = "";
+      r[p == "BUY_" ? "NO_BUY" : "NO_SELL"] = "";
+      continue;
+    }
+    const Pricing priced = s.PriceOf(code, std::atof(r.Get(p + "PRICE").c_str()), settle);
+    r[p + "COMPANYID"] = r.Get("PARTICIPANT");
+    r[p + "FULLPRICE"] = priced.fullPrice;
+    r[p + "PROFITRATIO"] = priced.yield;
+    r[p + "DEAL_VOL"] = "0";
+    if (interest.empty()) interest = priced.interest;
+  }
+  r["INTEREST"] = interest.empty() ? AnsiString("0.0000") : interest;
+  if (r.Get("NEW_PRICE").empty()) r["NEW_PRICE"] = r.Get("BUY_PRICE").empty() ? r.Get("SELL_PRICE") : r.Get("BUY_PRICE");
+  r["STATUS"] = code::Valid;
+  return r;
+}
+
+long long Left(const Record& row, bool buySide) {
+  if (!Open(row)) return 0;
+  const std::string p = buySide ? "BUY_" : "SELL_";
+  return std::max(0LL, Volume(row, p + "VOL") - Volume(row, p + "DEAL_VOL"));
+}
+
+std::optional<BoardQuote> BoardOf(const Record& row) {
+  const long long buy = Left(row, true), sell = Left(row, false);
+  if (buy == 0 && sell == 0) return std::nullopt;
+  BoardQuote q;
+  q.kind = 'B';
+  const AnsiString time = row.Get("IFQ_TIME");
+  auto side = [&](long long left, const char* column) { return left > 0 ? row.Get(column) : AnsiString(); };
+  q.fields = {row.Get("BOND_ID"), row.Get("BOND_NAME"), side(buy, "BUY_COMPANYID"),
+              buy > 0 ? AnsiString(figure::Volume(buy)) : AnsiString(), side(buy, "BUY_PROFITRATIO"),
+              side(buy, "BUY_PRICE"), buy > 0 ? time : AnsiString(), sell > 0 ? time : AnsiString(),
+              side(sell, "SELL_PRICE"), side(sell, "SELL_PROFITRATIO"),
+              sell > 0 ? AnsiString(figure::Volume(sell)) : AnsiString(), side(sell, "SELL_COMPANYID"),
+              row.Get("NEW_PRICE"), side(buy, "NO_BUY"), side(sell, "NO_SELL"), row.Get("ORDERNO"),
+              row.Get("INTEREST"), row.Get("FACE"), row.Get("TRADER"), row.Get("PRODUCT_TYPE"),
+              row.Get("ABSBONDID"), row.Get("ABSBONDNAME"), row.Get("ABSTGPLACE"), row.Get("ABSSPEED"),
+              row.Get("ABSPRICE"), row.Get("ABSSETTLEDATE"), row.Get("SETTLEMODE")};
+  return q;
+}
+
+void Place(BusinessState& s, char kind, Record row, bool quietly) {
+  s.WithTable(TableOf(kind), [&](Table& t) {
+    const int at = RowOfOrder(t, row.Get("ORDERNO"));
+    if (at < 0) {
+      t.rows.push_back(RowOf(t, row));
+      return;
+    }
+    // a re-entered quote keeps what was dealt of its sides
+    const Record before = RecordOf(t, t.rows[static_cast<size_t>(at)]);
+    for (const char* side : {"BUY_", "SELL_"})
+      if (!row.Get(std::string(side) + "VOL").empty())
+        row[std::string(side) + "DEAL_VOL"] = figure::Volume(Volume(before, std::string(side) + "DEAL_VOL"));
+    row["STATUS"] = StatusOf(row);
+    t.rows[static_cast<size_t>(at)] = RowOf(t, row);
+  });
+  std::optional<BoardQuote> board = BoardOf(row);
+  if (board) {
+    board->kind = kind;
+    s.PutQuote(*board, quietly);
+  } else {
+    s.RemoveQuote(kind, row.Get("ORDERNO"));
+  }
+}
+
+std::optional<Record> OfSide(Exchange& server, char kind, const AnsiString& sideOrder, bool& buySide) {
+  std::optional<Record> found;
+  const AnsiString order = Trim(sideOrder);
+  if (order.empty()) return found;
+  server.WithTable(TableOf(kind), [&](Table* t) {
+    if (!t) return;
+    for (const auto& row : t->rows) {
+      if (Trim(t->Value(row, "NO_BUY")) != order && Trim(t->Value(row, "NO_SELL")) != order) continue;
+      buySide = Trim(t->Value(row, "NO_BUY")) == order;
+      found = RecordOf(*t, row);
+    }
+  });
+  return found;
+}
+
+std::optional<Record> Deal(BusinessState& s, char kind, const AnsiString& sideOrder, long long volume) {
+  bool buySide = false;
+  std::optional<Record> before = OfSide(s.server(), kind, sideOrder, buySide);
+  if (!before || volume <= 0 || Left(*before, buySide) < volume) return std::nullopt;
+  Record after = *before;
+  const std::string dealt = buySide ? "BUY_DEAL_VOL" : "SELL_DEAL_VOL";
+  after[dealt] = figure::Volume(Volume(*before, dealt) + volume);
+  after["STATUS"] = StatusOf(after);
+  s.WithTable(TableOf(kind), [&](Table& t) {
+    const int at = RowOfOrder(t, after.Get("ORDERNO"));
+    if (at >= 0) t.rows[static_cast<size_t>(at)] = RowOf(t, after);
+  });
+  if (std::optional<BoardQuote> board = BoardOf(after)) {
+    board->kind = kind;
+    s.PutQuote(*board);
+  } else {
+    s.RemoveQuote(kind, after.Get("ORDERNO"));
+  }
+  return before;
+}
+
+void Withdraw(BusinessState& s, char kind, const AnsiString& order) {
+  s.WithTable(TableOf(kind), [&](Table& t) {
+    const int at = RowOfOrder(t, Trim(order));
+    if (at < 0) return;
+    Record r = RecordOf(t, t.rows[static_cast<size_t>(at)]);
+    r["STATUS"] = code::Withdrawn;
+    t.rows[static_cast<size_t>(at)] = RowOf(t, r);
+  });
+  s.RemoveQuote(kind, Trim(order));
+}
+
+void TakeUpBoards(BusinessState& s) {
+  for (const BoardQuote& q : s.Quotes()) {
+    if (q.fields.size() != 27) continue;
+    std::optional<BoardQuote> view;
+    s.WithTable(TableOf(q.kind), [&](Table& t) {
+      const int at = RowOfOrder(t, Trim(q.Order()));
+      if (at >= 0) view = BoardOf(RecordOf(t, t.rows[static_cast<size_t>(at)]));
+    });
+    if (view && SameQuote(*view, q)) continue;
+    Record terms = TermsOf(q);
+    QuoterAccount(s, terms);
+    Record row = Entered(s, terms);
+    s.WithTable(TableOf(q.kind), [&](Table& t) {
+      const int at = RowOfOrder(t, row.Get("ORDERNO"));
+      if (at < 0)
+        t.rows.push_back(RowOf(t, row));
+      else
+        t.rows[static_cast<size_t>(at)] = RowOf(t, row);
+    });
+  }
+}
+
+void EnterScenarioQuotes(BusinessState& s) {
+  for (const char kind : {'B', 'I'}) s.server().SetTable(TableOf(kind), kColumns);
+  for (const BoardQuote& q : s.Quotes()) {
+    if (q.fields.size() != 27) continue;
+    Record terms = TermsOf(q);
+    QuoterAccount(s, terms);
+    Place(s, q.kind, Entered(s, terms), true);
+  }
+}
+
+std::vector<RequestField> QuoteQueryConditions() {
+  return {{RequestField::Page, ""},
+          {RequestField::Rows, ""},
+          {RequestField::Equal, "TYPE_COMPANY", {"", "0"}},
+          {RequestField::Participant, "BUY_COMPANYID,SELL_COMPANYID"},
+          {RequestField::Equal, "BOND_TYPE", {"", "0"}},
+          {RequestField::Equal, "BOND_ID"},
+          {RequestField::Equal, "TRADER"},
+          {RequestField::DateFrom, "IFQ_DATE"},
+          {RequestField::DateTo, "IFQ_DATE"}};
+}
+
+namespace {
+
+// ---- The queries of the book.
+
+const char kQueryServlet[] = "QueryServlet";
+
+// The book of a kind as it stands, with the boards' other quotes taken up.
+template <class Fn>
+auto WithBook(Call& c, char kind, Fn fn) {
+  std::lock_guard<std::mutex> g(Lock());
+  TakeUpBoards(c.server.State());
+  return fn(c.server.GetTable(TableOf(kind)));
+}
+
+// A statement of the day's quotes of a kind: cmd the number, the own participant and the day
+// (yyyymmdd) run together; the records joined by "^", no count header. market: every
+// participant's quotes, with the quoting participants' names; else the own participant's
+// sides, with their traders. dealers: the primary dealers' quotes standing on the boards.
+struct Statement {
+  std::string command;
+  char kind;
+  std::vector<std::string> reply;
+  enum Scope { Own, Market, Dealers } scope;
+};
+
+Reply StatementReply(const Statement& st, Call& c) {
+  const Trader* trader = c.session ? c.session->trader : nullptr;
+  if (!trader) return Reply::AppError("E" + st.command, "无此交易员");
+  const std::string text = c.command.substr(st.command.size());
+  const std::string& own = trader->participant;
+  if (text.size() != own.size() + 8 || text.compare(0, own.size(), own) != 0)
+    return Reply::AppError("E" + st.command, "无权查询其他债券交易参与人");
+  const std::string day = text.substr(own.size());
+  BusinessState& s = c.server.State();
+  return WithBook(c, st.kind, [&](const Table& book) {
+    std::vector<std::string> records;
+    for (const auto& row : book.rows) {
+      const Record q = RecordOf(book, row);
+      if (q.Get("IFQ_DATE") != day) continue;
+      const Participant* quoter = s.FindParticipant(q.Get("PARTICIPANT"));
+      if (st.scope == Statement::Own && q.Get("PARTICIPANT") != own) continue;
+      if (st.scope == Statement::Dealers && (!quoter || quoter->type != "M" || !Open(q))) continue;
+      Record r = q;
+      for (const char* side : {"BUY", "SELL"}) {
+        const std::string p = side, present = q.Get(p + "_VOL");
+        r["COMPANY_" + p] = present.empty() ? AnsiString() : s.ParticipantName(q.Get(p + "_COMPANYID"));
+        r["PRICE_" + p] = q.Get(p + "_PRICE");
+        r["VOL_" + p] = present;
+        r["VOL_DEAL_" + p] = q.Get(p + "_DEAL_VOL");
+        r["TRADER_" + p] = present.empty() ? AnsiString() : q.Get("TRADER");
+        r["PRICE_" + p + "_QTY"] = present;
+        r["PRICE_" + p + "_DEAL"] = q.Get(p + "_DEAL_VOL");
+      }
+      r["BONDID"] = q.Get("BOND_ID");
+      r["BOND_ABBR"] = q.Get("BOND_NAME");
+      r["FISTCOMPANYNAME"] = quoter ? quoter->name : AnsiString();
+      records.push_back(RecordText(r, st.reply));
+    }
+    return Reply::Text(Join(records, '^'));
+  });
+}
+
+}  // namespace
+
+void RegisterQueries(Exchange& server) {
+  const QuerySpec firm{"3001", kQueryServlet, TableOf('B'),
+                       {"IFQ_DATE", "IFQ_TIME", "BOND_ID", "BOND_NAME", "BUY_COMPANYID", "BUY_PRICE", "BUY_VOL",
+                        "BUY_DEAL_VOL", "BUY_FULLPRICE", "BUY_PROFITRATIO", "SELL_COMPANYID", "SELL_PRICE",
+                        "SELL_VOL", "SELL_DEAL_VOL", "SELL_FULLPRICE", "SELL_PROFITRATIO", "INTEREST", "STATUS",
+                        "ABSBONDID", "ABSBONDNAME", "ABSTGPLACE", "ABSSPEED", "ABSPRICE", "ABSSETTLEDATE",
+                        "PRODUCT_TYPE", "BOND_TYPE", "NO_BUY", "NO_SELL"},
+                       QuoteQueryConditions()};
+  const QuerySpec pending{"3002", kQueryServlet, TableOf('I'),
+                          {"IFQ_DATE", "IFQ_TIME", "BOND_ID", "BOND_NAME", "BUY_COMPANYID", "BUY_PRICE",
+                           "BUY_VOL", "BUY_FULLPRICE", "BUY_PROFITRATIO", "SELL_COMPANYID", "SELL_PRICE",
+                           "SELL_VOL", "SELL_FULLPRICE", "SELL_PROFITRATIO", "INTEREST", "STATUS",
+                           "PRODUCT_TYPE", "BOND_TYPE", "NO_BUY", "NO_SELL"},
+                          QuoteQueryConditions()};
+  for (const QuerySpec& spec : {firm, pending})
+    server.RegisterCommand(
+        spec.command,
+        [spec](Call& c) {
+          std::lock_guard<std::mutex> g(Lock());
+          TakeUpBoards(c.server.State());
+          return PagedReply(spec, c);
+        },
+        kQueryServlet);
+
+  const std::vector<std::string> own = {"BOND_ID",    "BOND_NAME",  "PRICE_BUY", "VOL_BUY",       "VOL_DEAL_BUY",
+                                        "TRADER_BUY", "PRICE_SELL", "VOL_SELL",  "VOL_DEAL_SELL", "TRADER_SELL"};
+  const std::vector<std::string> market = {"BOND_ID",      "BOND_NAME",    "COMPANY_BUY", "PRICE_BUY",
+                                           "VOL_BUY",      "VOL_DEAL_BUY", "COMPANY_SELL", "PRICE_SELL",
+                                           "VOL_SELL",     "VOL_DEAL_SELL"};
+  const std::vector<std::string> settlement = {"ABSBONDID", "ABSBONDNAME", "ABSTGPLACE", "ABSSPEED",
+                                               "ABSPRICE",  "ABSSETTLEDATE", "BOND_TYPE"};
+  auto with = [](std::vector<std::string> columns, const std::vector<std::string>& more) {
+    columns.insert(columns.end(), more.begin(), more.end());
+    return columns;
+  };
+  const Statement statements[] = {
+      {"3060", 'B', with(own, settlement), Statement::Own},
+      {"3061", 'I', with(own, {"BOND_TYPE"}), Statement::Own},
+      {"3065", 'B', with(market, settlement), Statement::Market},
+      {"3066", 'I', with(market, {"BOND_TYPE"}), Statement::Market},
+      {"3067", 'B',
+       {"BONDID", "BOND_ABBR", "FISTCOMPANYNAME", "PRICE_BUY", "PRICE_BUY_QTY", "PRICE_BUY_DEAL", "PRICE_SELL",
+        "PRICE_SELL_QTY", "PRICE_SELL_DEAL"},
+       Statement::Dealers},
+  };
+  for (const Statement& st : statements)
+    server.RegisterCommand(st.command, [st](Call& c) { return StatementReply(st, c); }, kQueryServlet);
+}
+
+}  // namespace exsim::quotebook

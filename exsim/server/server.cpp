@@ -1,0 +1,1154 @@
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <malloc.h>
+#include <netinet/in.h>
+#include <openssl/rand.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <condition_variable>
+#include <ctime>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <random>
+#include <shared_mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "commands.h"
+#include "control.h"
+#include "exsim.h"
+#include "timeline.h"
+
+namespace exsim {
+
+namespace {
+// The scenario's setup program (folder setup/), served whatever program name the terminal asks for.
+const char kSetupProgram[] = "setupzozu";
+}  // namespace
+
+std::string EncodeMsg(const AnsiString& text) { return Base64Encode(Zip(text)); }
+
+std::optional<AnsiString> DecodeReply(const std::string& contentType, const std::string& body) {
+  std::string type = contentType;
+  if (type.size() > 3 && type[1] == '/') type = type.substr(0, 3);
+  if (type.size() == 3 && type != "0" && !body.empty() && type[0] == 'g' && type[2] == '0') {
+    auto bytes = Base64Decode(body);
+    if (!bytes) return std::nullopt;
+    UnzipResult r = Unzip(*bytes);
+    if (r.code != 0) return std::nullopt;
+    return r.data;
+  }
+  return body;
+}
+
+namespace {
+
+const char* const kPlainType = "text/html;charset=GBK";
+constexpr int kChannels = 25;
+constexpr size_t kChannelLog = 500;  // messages kept per channel
+
+// Channels whose number the terminal never keeps: delivery is tracked per session instead.
+bool NumberNotKept(int index) { return index == 8 || (index >= 15 && index <= 17); }
+// Channels where only the newest message counts (2012: a table pushed whole each time).
+bool SingleValue(int index) { return index == 0 || index == 8 || index == 10 || index == 12; }
+
+std::string RandomHex(int bytes) {
+  unsigned char buf[32];
+  RAND_bytes(buf, bytes);
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (int i = 0; i < bytes; ++i) {
+    out += hex[buf[i] >> 4];
+    out += hex[buf[i] & 15];
+  }
+  return out;
+}
+
+bool IEquals(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// Closes the server side of one connection without a word: the socket whose local port is
+// ours and whose peer is the client's address and port.
+void ShutdownConnection(int localPort, int remotePort) {
+  for (int fd = 3; fd < 65536; ++fd) {
+    sockaddr_storage a{};
+    socklen_t len = sizeof a;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+      if (errno == EBADF && fd > 4096) break;
+      continue;
+    }
+    int lport = a.ss_family == AF_INET ? ntohs(reinterpret_cast<sockaddr_in*>(&a)->sin_port)
+                : a.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&a)->sin6_port)
+                                          : -1;
+    if (lport != localPort) continue;
+    sockaddr_storage p{};
+    len = sizeof p;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&p), &len) != 0) continue;
+    int rport = p.ss_family == AF_INET ? ntohs(reinterpret_cast<sockaddr_in*>(&p)->sin_port)
+                : p.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&p)->sin6_port)
+                                          : -1;
+    if (rport != remotePort) continue;
+    struct linger lg {1, 0};  // reset, so the client sees the connection fail at once
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
+    shutdown(fd, SHUT_RDWR);
+    return;
+  }
+}
+
+using SharedText = std::shared_ptr<const AnsiString>;
+
+struct PushMessage {
+  long long number;
+  SharedText payload;  // shared by the sessions a login's pushes were made for alike
+  AnsiString user;  // empty: every session
+  std::string sid;  // set: that session only
+};
+
+// The session whose login runs on this thread, while it runs: what the login pushes to its
+// trader is that session's alone, and goes when the session ends.
+struct LoginOnThread {
+  bool active = false;  // a login runs: its table accesses change nothing its pushes show
+  const std::string* sid = nullptr;
+  const AnsiString* user = nullptr;
+  std::vector<std::pair<int, SharedText>>* pushed = nullptr;  // what it pushes, kept for the next
+};
+
+// What a login pushed to its session: the next logins of the same trader get the same texts,
+// shared, while nothing has changed since and the clock shows the same second.
+struct LoginPushes {
+  bool made = false, making = false;  // making: a login of the trader makes them now
+  unsigned long long changes = 0;
+  std::string second;
+  std::vector<std::pair<int, SharedText>> pushes;
+};
+thread_local LoginOnThread loginOnThread;
+
+struct SessionState {
+  Session info;
+  long long delivered[kChannels] = {};
+  // the messages up to these numbers came before the session and reach it as its standing state
+  long long floor[kChannels] = {};  std::chrono::steady_clock::time_point seen = std::chrono::steady_clock::now();  // its last request
+};
+
+}  // namespace
+
+struct Server::Impl {
+  Options options;
+  Scenario scenario;
+  httplib::Server http;
+  std::unique_ptr<httplib::SSLServer> https;
+  std::thread httpThread, httpsThread, pushThread;
+  int httpPort = -1, httpsPort = -1;
+  bool running = false;
+  std::atomic<int> workerPools{0};  // listeners whose workers have started
+  std::vector<socket_t> listeners;  // the listening sockets, as bound
+  Server* owner = nullptr;
+
+  mutable std::mutex mu;
+  mutable std::shared_mutex tablesMu;  // scenario.tables: WithTable alone, ReadTable beside other readers
+  std::condition_variable cv;      // requests recorded
+  std::condition_variable pushCv;  // schedule changed or stopping
+  bool stopping = false;
+  std::vector<Request> requests;
+  int seq = 0;
+  std::vector<Fault> faults;
+  bool compress = false;
+  std::string compressType = "gz0";
+  std::map<std::string, SessionState> sessions;
+  // Moves on with every change a login's pushes may show: a table accessed to change (but by a
+  // login, whose own accesses change nothing it shows), a push to more than one session.
+  std::atomic<unsigned long long> changes{0};
+  std::map<AnsiString, LoginPushes> loginPushes;  // by trader ID
+  std::condition_variable loginPushesMade;
+
+  struct Command {
+    std::string prefix;
+    std::string path;
+    CommandHandler handler;
+  };
+  std::vector<Command> commands;
+
+  // push state
+  std::deque<PushMessage> channelLog[kChannels];
+  long long channelNumber[kChannels] = {};
+  std::deque<AnsiString> scriptedReplies;
+  std::deque<AnsiString> chatXml;
+  std::function<AnsiString(const Session&)> chatSource;
+  struct Source {
+    int channel;
+    int intervalMs;
+    std::vector<AnsiString> records;
+    size_t next = 0;
+    std::chrono::steady_clock::time_point due;
+  };
+  std::vector<Source> sources;  // channel 2000 is the clock
+  ScenarioClock clock;
+  std::unique_ptr<BusinessState> state;
+
+  void InstallRoutes(httplib::Server& server, bool tls);
+  void Handle(const httplib::Request& req, httplib::Response& res, bool tls);
+  Reply Route(Request& r, Session*& session, std::string& fault);
+  Reply Login(Request& r);
+  Reply InitData(const Request& r, Session& s);
+  Reply Poll(const Request& r, Session& s);
+  void PushLocked(int channel, const AnsiString& payload, const AnsiString& user, const std::string& sid = "");
+  void PushLocked(int channel, SharedText payload, const AnsiString& user, const std::string& sid);
+  // What a login pushes to its session (the day's standing state, the waiting declarations, ...).
+  void PushLoginState(const Trader& trader, const std::string& sid);
+  // Ends a session: it and the messages pushed to it alone are forgotten (mu held). The next one.
+  std::map<std::string, SessionState>::iterator EndSession(std::map<std::string, SessionState>::iterator it);
+  void PushLoop();
+  void Keep(Request r);  // mu held
+  void Log(const Request& r);
+};
+
+void Server::Impl::InstallRoutes(httplib::Server& server, bool tls) {
+  auto handler = [this, tls](const httplib::Request& req, httplib::Response& res) {
+    Handle(req, res, tls);
+  };
+  // Bodies are read through a content reader: the library's own form parsing refuses
+  // urlencoded bodies over 8 KB, and requests carry far larger ones.
+  auto reading = [this, tls](const httplib::Request& req, httplib::Response& res,
+                             const httplib::ContentReader& reader) {
+    httplib::Request whole = req;
+    reader([&whole](const char* data, size_t length) {
+      whole.body.append(data, length);
+      return true;
+    });
+    Handle(whole, res, tls);
+  };
+  if (!tls) InstallControlRoutes(*owner, server);
+  server.Get(".*", handler);
+  server.Post(".*", reading);
+  server.Put(".*", reading);
+  server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+    res.status = 500;
+    res.set_content("internal error", "text/plain");
+  });
+  // enough workers for every terminal of a run, and idle kept-alive connections released soon,
+  // so that clients which keep their connections do not starve the others
+  const size_t workers = static_cast<size_t>(std::max(8, options.workers));
+  server.new_task_queue = [this, workers] {
+    auto* pool = new httplib::ThreadPool(workers);
+    ++workerPools;
+    return pool;
+  };
+  // the listening socket, so that its backlog can be raised once bound
+  server.set_socket_options([this](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listeners.push_back(sock);
+  });
+  server.set_keep_alive_max_count(20);
+  server.set_keep_alive_timeout(std::max(1, options.keepAliveSeconds));
+  server.set_read_timeout(30, 0);
+  server.set_write_timeout(30, 0);
+}
+
+void Server::Impl::Handle(const httplib::Request& req, httplib::Response& res, bool tls) {
+  Request r;
+  r.tls = tls;
+  r.method = req.method;
+  r.target = req.target;
+  r.body = req.body;
+  r.contentType = req.get_header_value("Content-Type");
+  r.proxyAuthorization = req.get_header_value("Proxy-Authorization");
+  // servlet path: drop an absolute form's scheme and authority, the query and leading "/"
+  std::string target = req.target;
+  for (const char* scheme : {"http://", "https://"}) {
+    size_t n = std::strlen(scheme);
+    if (target.size() >= n && IEquals(target.substr(0, n), scheme)) {
+      size_t slash = target.find('/', n);
+      target = slash == std::string::npos ? "/" : target.substr(slash);
+    }
+  }
+  size_t q = target.find('?');
+  if (q != std::string::npos) {
+    r.query = target.substr(q + 1);
+    target = target.substr(0, q);
+  }
+  target = UrlDecode(target);
+  while (!target.empty() && target[0] == '/') target.erase(0, 1);
+  r.path = target;
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+  if (req.ssl) {
+    X509* peer = SSL_get1_peer_certificate(req.ssl);
+    if (peer) {
+      char buf[512];
+      X509_NAME_oneline(X509_get_subject_name(peer), buf, sizeof buf);
+      r.clientCertSubject = buf;
+      X509_free(peer);
+    }
+  }
+#endif
+  if (r.method != "GET") r.fields = ParseForm(r.body);
+  for (const auto& [name, value] : r.fields) {
+    if (name == "msg" && !r.hasMsg) { r.hasMsg = true; r.msgRaw = value; }
+    else if (name == "sid" && r.sid.empty()) r.sid = value;
+    else if (name == "request_id" && r.requestId.empty()) r.requestId = value;
+    else if (name == "_dessort" && r.dessort.empty()) r.dessort = value;
+    else if (name == "_md5data" && !r.hasMd5) { r.hasMd5 = true; r.md5data = value; }
+    else if (name == "_uid" && r.uid.empty()) r.uid = value;
+    else if (name == "cmd" && r.cmd.empty()) r.cmd = value;
+  }
+  bool login = r.path == "zqbjsecurity/login.lg";
+  if (login || r.msgRaw.empty()) {
+    r.msg = r.msgRaw;  // the login text arrives as it is
+  } else if (auto bytes = Base64Decode(r.msgRaw)) {
+    UnzipResult u = Unzip(*bytes);
+    r.msgCode = u.code;
+    r.msg = u.data;
+  } else {
+    r.msgCode = -1;
+  }
+  if (!r.msgRaw.empty() && r.msgRaw != "0")
+    r.digestOk = r.hasMd5 && r.md5data == RequestDigest(r.msgRaw);
+
+  // faults
+  std::optional<Fault> fault;
+  {
+    std::lock_guard<std::mutex> lock(mu);
+    for (auto it = faults.begin(); it != faults.end(); ++it) {
+      if (!it->path.empty() && r.path.find(it->path) == std::string::npos) continue;
+      if (!it->command.empty() && r.cmd.rfind(it->command, 0) != 0) continue;
+      if (it->kind == Fault::ProxyAuth) {
+        if (r.proxyAuthorization == "Basic " + Base64Encode(it->text)) {
+          faults.erase(it);  // the credentials arrived: answered normally from now on
+          break;
+        }
+        fault = *it;
+        fault->kind = Fault::Status;
+        fault->status = 407;
+        break;
+      }
+      fault = *it;
+      if (it->times > 0 && --it->times == 0) faults.erase(it);
+      break;
+    }
+  }
+  const char* faultNames[] = {"delay", "drop", "status", "garbage", "truncated",
+                              "apperror", "invalidsession", "oversize", "raw", "cutbody", "proxyauth"};
+  if (fault) r.fault = faultNames[fault->kind];
+  if (fault && fault->kind == Fault::Delay)
+    std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+
+  Reply reply;
+  Session* session = nullptr;
+  std::string unused;
+  bool routed = false;
+  if (fault) {
+    switch (fault->kind) {
+      case Fault::Status:
+        reply.status = fault->status;
+        reply.text = fault->text;
+        reply.contentType = fault->contentType.empty() ? "text/plain" : fault->contentType;
+        if (fault->status >= 300 && fault->status < 400) res.set_header("Location", "/moved");
+        if (fault->status == 407) res.set_header("Proxy-Authenticate", "Basic realm=\"proxy\"");
+        routed = true;
+        break;
+      case Fault::Garbage: {
+        std::string junk = "   100";
+        junk += '!';
+        for (int i = 0; i < 64; ++i) junk += static_cast<char>(0x5A ^ (i * 37));
+        reply.text = Base64Encode(junk);
+        reply.contentType = compressType;
+        routed = true;
+        break;
+      }
+      case Fault::AppError:
+        reply = Reply::Text("!!!" + (fault->text.empty() ? AnsiString("E:模拟错误") : fault->text));
+        routed = true;
+        break;
+      case Fault::InvalidSession:
+        reply = Reply::Text("!!!E:9999" + fault->text);
+        routed = true;
+        break;
+      case Fault::Oversize:
+        reply = Reply::Text(std::string(fault->size, 'x'));
+        reply.contentType = kPlainType;
+        routed = true;
+        break;
+      case Fault::Raw:
+        reply.status = fault->status;
+        reply.text = fault->text;
+        reply.contentType = fault->contentType;
+        routed = true;
+        break;
+      default:
+        break;
+    }
+  }
+  if (fault && fault->kind == Fault::Drop) {
+    r.status = 0;
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      r.seq = ++seq;
+      Keep(std::move(r));
+    }
+    cv.notify_all();
+    ShutdownConnection(req.local_port, req.remote_port);
+    res.status = 500;
+    return;
+  }
+  if (!routed) reply = Route(r, session, unused);
+
+  // the answer on the wire
+  std::string body;
+  std::string type;
+  if (!reply.contentType.empty()) {
+    type = reply.contentType;
+    body = reply.text;
+  } else {
+    bool zip;
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      zip = reply.compress.value_or(compress);
+      type = zip ? compressType : kPlainType;
+    }
+    zip = zip && !reply.text.empty();
+    if (!zip) type = kPlainType;
+    body = zip ? Base64Encode(Zip(reply.text)) : reply.text;
+  }
+  if (fault && fault->kind == Fault::Truncated) {
+    body = Base64Encode(Zip(reply.text.empty() ? AnsiString("0") : reply.text));
+    body.resize(body.size() / 2);
+    type = compressType;
+  }
+  r.status = reply.status;
+  r.replyContentType = type;
+  r.replyText = reply.text;
+  r.replyBody = body;
+  {
+    std::lock_guard<std::mutex> lock(mu);
+    r.seq = ++seq;
+    Keep(std::move(r));
+  }
+  cv.notify_all();
+
+  res.status = reply.status;
+  if (fault && fault->kind == Fault::CutBody) {
+    auto shared = std::make_shared<std::string>(body);
+    res.set_content_provider(
+        body.size(), type, [shared](size_t offset, size_t, httplib::DataSink& sink) {
+          if (offset == 0 && shared->size() > 1) sink.write(shared->data(), shared->size() / 2);
+          return false;  // the connection ends here
+        });
+    return;
+  }
+  res.set_content(body, type.c_str());
+}
+
+Reply Server::Impl::Route(Request& r, Session*& session, std::string&) {
+  const std::string& path = r.path;
+  if (r.method == "GET") {
+    std::string bytes;
+    Reply reply;
+    reply.contentType = "application/octet-stream";
+    if (path.rfind("pattern/", 0) == 0 && scenario.ReadDownload("pattern", path.substr(8), bytes)) {
+      reply.text = bytes;
+      return reply;
+    }
+    // the new setup program, under the name the terminal asks for ("setup" + its program's
+    // name in lower case): the scenario's file of that name, else its one setup program
+    if (path.rfind("setup", 0) == 0 && path.find('/') == std::string::npos &&
+        (scenario.ReadDownload("setup", path, bytes) || scenario.ReadDownload("setup", kSetupProgram, bytes))) {
+      reply.text = bytes;
+      return reply;
+    }
+    if (path == "jyapp.ver") {
+      std::lock_guard<std::mutex> lock(mu);
+      reply.text = scenario.versionText;
+      reply.contentType = kPlainType;
+      return reply;
+    }
+    reply.status = 404;
+    reply.contentType = "text/plain";
+    reply.text = "not found";
+    return reply;
+  }
+  if (path == "jyapp.ver") {
+    std::lock_guard<std::mutex> lock(mu);
+    return Reply::Text(scenario.versionText);
+  }
+  if (r.msgCode != 0) return Reply::AppError("E", "请求数据解压错误!");
+  if (!r.digestOk) return Reply::AppError("E", "请求数据校验错误!");
+  if (path == "zqbjsecurity/login.lg") return Login(r);
+
+  std::unique_lock<std::mutex> lock(mu);
+  auto it = sessions.find(r.sid);
+  if (it != sessions.end() && it->second.info.tls &&
+      (!r.tls || r.clientCertSubject != it->second.info.certSubject))
+    it = sessions.end();  // the sid alone, from elsewhere, opens no session bound to a certificate
+  if (it == sessions.end()) return Reply::AppError("E", "9999会话已失效，请重新登录!");
+  session = &it->second.info;
+  it->second.seen = std::chrono::steady_clock::now();
+  if (path == "zqbjsecurity/logout.lg") {
+    EndSession(it);
+    session = nullptr;
+    return Reply::Text("0");
+  }
+  if (path == "zori/common/InitData.zq") return InitData(r, *session);
+  if (path == "zori/common/InfoRequest.zq") return Poll(r, *session);
+
+  // dispatch by command number
+  AnsiString command = !r.cmd.empty() ? AnsiString(r.cmd) : r.msg;
+  const Command* best = nullptr;
+  for (const Command& c : commands) {
+    if (command.rfind(c.prefix, 0) != 0) continue;
+    if (!c.path.empty() && path.find(c.path) == std::string::npos) continue;
+    // A servlet served whole (an empty prefix bound to its path) takes all its requests.
+    if (c.prefix.empty() && !c.path.empty()) {
+      best = &c;
+      break;
+    }
+    if (!best || c.prefix.size() >= best->prefix.size()) best = &c;  // the later of equals
+  }
+  if (!best) return Reply::AppError("E", "不支持的命令" + command.substr(0, 8));
+  CommandHandler handler = best->handler;
+  Session copy = *session;
+  lock.unlock();
+  Call call{*owner, r, &copy, command};
+  return handler(call);
+}
+
+std::optional<AnsiString> CertLoginText(const Options& options, const Request& r, AnsiString* error);
+
+Reply Server::Impl::Login(Request& r) {
+  loginOnThread = {true};
+  struct Done {
+    ~Done() { loginOnThread = {}; }
+  } done;
+  const std::string* caflag = r.Field("caflag");
+  bool internet = caflag && *caflag == "U";
+  if (internet && options.loginKeyFile.empty())
+    return Reply::AppError("E", "证书登录尚未开通,请使用专网登录");
+  // With its login key the server takes a login in either mode only enciphered for its login
+  // certificate, beside the trader's certificate. A server started without one (protocol tests
+  // that post the login text themselves) reads a private-network login text as it arrives.
+  if (!options.loginKeyFile.empty()) {
+    AnsiString error;
+    std::optional<AnsiString> text = CertLoginText(options, r, &error);
+    if (!text) return Reply::AppError("E", error);
+    r.msg = *text;
+  }
+  // user, MD5 of the password, MAC, 1, random, 1, reserved
+  auto items = Split(r.msg, ',');
+  if (items.size() < 2) return Reply::AppError("E", "登录数据错误!");
+  const Trader* trader = scenario.FindTrader(Trim(items[0]));
+  if (!trader || trader->answers) return Reply::AppError("E", "用户名或口令错误!");
+  if (const AnsiString refused = LoginRefusal(*owner, *trader, Trim(items[1])); !refused.empty())
+    return Reply::AppError("E", refused);
+  std::unique_lock<std::mutex> lock(mu);
+  SessionState session;
+  session.info.sid = "S" + RandomHex(12);
+  session.info.user = trader->user;
+  session.info.trader = trader;
+  session.info.loginTime = clock.NowIso();
+  session.info.tls = r.tls && !r.clientCertSubject.empty();
+  session.info.certSubject = r.clientCertSubject;
+  std::string sid = session.info.sid;
+  // a live market's session starts from the day's standing state, whatever the shared push logs
+  // still hold of it
+  if (options.pushWaitingAtLogin)
+    for (const int channel : StandingChannels()) session.floor[channel - 2000] = channelNumber[channel - 2000];
+  sessions[sid] = session;
+  lock.unlock();
+  PushLoginState(*trader, sid);
+  std::string now = clock.Now14();
+  std::string date = now.substr(0, 4) + "-" + now.substr(4, 2) + "-" + now.substr(6, 2);
+  std::string time = now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2);
+  return Reply::Text("<Root SessionID=\"" + XmlEscape(sid) + "\" DesKey=\"" + RandomHex(4) +
+                     "\" InitMsgNum=\"1\" UserName=\"" + XmlEscape(trader->user) + "\" SysDate=\"" +
+                     date + "\" ServerTime=\"" + time + "\"><Record UserRole=\"" +
+                     XmlEscape(trader->role.empty() ? trader->type : trader->role) + "\"/></Root>");
+}
+
+void Server::Impl::PushLoginState(const Trader& trader, const std::string& sid) {
+  if (!options.pushWaitingAtLogin && !options.startPushGenerator) return;
+  unsigned long long before = 0;
+  std::string second;
+  {
+    // the logins of one trader at once: one makes the pushes, the others wait and share them
+    std::unique_lock<std::mutex> g(mu);
+    for (;;) {
+      LoginPushes& kept = loginPushes[trader.id];
+      before = changes;
+      second = clock.Now14();
+      if (kept.making) {
+        loginPushesMade.wait(g);
+        continue;
+      }
+      if (kept.made && kept.changes == before && kept.second == second) {
+        for (const auto& [channel, payload] : kept.pushes) PushLocked(channel, payload, trader.user, sid);
+        return;
+      }
+      kept.making = true;
+      break;
+    }
+  }
+  // what the login pushes to the trader is this session's alone
+  std::vector<std::pair<int, SharedText>> pushed;
+  loginOnThread = {true, &sid, &trader.user, &pushed};
+  struct Made {
+    Impl& m;
+    const Trader& trader;
+    std::vector<std::pair<int, SharedText>>& pushed;
+    unsigned long long before;
+    const std::string& second;
+    bool whole = false;  // every push made (none failed)
+    ~Made() {
+      loginOnThread = {true};
+      {
+        std::lock_guard<std::mutex> g(m.mu);
+        LoginPushes& kept = m.loginPushes[trader.id];
+        kept.making = false;
+        kept.made = whole && m.changes == before;
+        kept.changes = before;
+        kept.second = second;
+        kept.pushes = std::move(pushed);
+      }
+      m.loginPushesMade.notify_all();
+    }
+  } made{*this, trader, pushed, before, second};
+  if (options.pushWaitingAtLogin)
+    StandingState(*owner, trader.participant, [&](int channel, const AnsiString& payload) {
+      std::lock_guard<std::mutex> g(mu);
+      PushLocked(channel, payload, trader.user, sid);
+    });
+  // what waits for the trader reaches his inboxes on the first polls
+  if (options.pushWaitingAtLogin) {
+    state->PushWaiting(trader);
+    PushMakerMonitor(*owner, trader);
+    PushOpenRfqs(*owner, trader);
+  }
+  if (options.startPushGenerator) PushMarketInformation(*owner, trader);
+  made.whole = true;
+}
+
+Reply Server::Impl::InitData(const Request&, Session& s) {
+  const Trader& t = *s.trader;
+  const Participant* p = scenario.FindParticipant(t.participant);
+  auto part = [&](int n, const AnsiString& dflt) {
+    auto it = scenario.initParts.find(n);
+    return it == scenario.initParts.end() ? dflt : it->second;
+  };
+  std::vector<AnsiString> parts(19);
+  parts[0] = t.id + "~" + t.name + "~" + t.type;
+  // Item 4: the participant's product set, bit j-1 for product j (every scenario product).
+  long long productSet = 0;
+  for (const auto& [code, name] : scenario.products) {
+    const int number = std::atoi(code.c_str());
+    if (number >= 1 && number <= 30) productSet |= 1LL << (number - 1);
+  }
+  parts[1] = (p ? p->id + "~" + p->name + "~" + p->type : t.participant + "~~") + "~" + std::to_string(productSet);
+  std::vector<std::string> accounts, accountIds;
+  for (const auto& [acc, unit] : state->AccountsOf(t)) {
+    accounts.push_back(acc + "~" + unit);
+    accountIds.push_back(acc);
+  }
+  parts[2] = Join(accounts, '^');
+  const AnsiString defaultAccount = state->SetDefaultAccountOf(t);
+  parts[3] = defaultAccount;
+  parts[4] = part(5, "");
+  parts[5] = part(6, "");
+  parts[6] = part(7, scenario.tradingState + "~5~5~5~~0");
+  std::vector<std::string> records;
+  for (const auto& [code, name] : scenario.products) records.push_back(code + "~" + name);
+  parts[7] = Join(records, '^');
+  records.clear();
+  for (const Participant& q : scenario.participants) records.push_back(q.id + "~" + q.name + "~" + q.type);
+  parts[8] = Join(records, '^');
+  records.clear();
+  // the reference accrued interest of a coupon security (items 18 and 19, settled T+0 and T+1)
+  // as the exchange prices it today
+  for (std::vector<AnsiString> sec : scenario.securities) {
+    if (sec.size() >= 19 && !Trim(sec[17]).empty() && Trim(sec[17]) != "0")
+      for (int speed : {0, 1}) {
+        const std::string day = clock.DayIso(speed);
+        std::string compact;
+        for (char ch : day)
+          if (ch != '-') compact += ch;
+        sec[17 + speed] = state->PriceOf(sec[0], 100, compact).interest;
+      }
+    records.push_back(Join(sec, '~'));
+  }
+  parts[9] = Join(records, '^');
+  parts[10] = part(11, "");
+  records.clear();
+  for (const Trader& other : scenario.traders) records.push_back(other.id + "~" + other.name);
+  parts[11] = Join(records, '^');
+  // Item 13: the firm's bond-custody accounts (11 characters) with their names, for the
+  // custody account query.
+  if (scenario.initParts.count(13)) {
+    parts[12] = scenario.initParts.at(13);
+  } else {
+    std::shared_lock lock(tablesMu);
+    std::vector<std::string> custody;
+    if (auto it = scenario.tables.find("absaccounts"); it != scenario.tables.end())
+      for (const auto& row : it->second.rows)
+        if (it->second.Value(row, "PARTICIPANT") == t.participant)
+          custody.push_back(it->second.Value(row, "ABSACCOUNTNO") + "~" + it->second.Value(row, "ABSACCOUNTNAME"));
+    parts[12] = Join(custody, '^');
+  }
+  parts[13] = state->SettlementDays();
+  parts[14] = part(15, "");
+  parts[15] = part(16, Join(accountIds, '^'));  // the accounts of the tri-party repo windows
+  parts[16] = part(17, t.defaultAccount);
+  // The tri-party accounts of the trader's firm, where the scenario has their tables.
+  auto firmRecords = [&](const char* name, int fields, AnsiString& into) {
+    std::shared_lock lock(tablesMu);
+    auto it = scenario.tables.find(name);
+    if (it == scenario.tables.end()) return;
+    std::vector<std::string> rows;
+    for (const auto& row : it->second.rows) {
+      if (it->second.Value(row, "PARTICIPANT") != t.participant) continue;
+      std::vector<std::string> f(row.begin() + 1, row.begin() + std::min<size_t>(row.size(), fields + 1));
+      rows.push_back(Join(f, '~'));
+    }
+    into = Join(rows, '^');
+  };
+  if (!scenario.initParts.count(16)) firmRecords("sfownaccounts", 5, parts[15]);
+  if (!scenario.initParts.count(17)) firmRecords("sfdedicated", 9, parts[16]);
+  parts[17] = part(18, "");
+  parts[18] = scenario.codeTables;
+  return Reply::Text(Join(parts, '|') + "|" + scenario.menu);
+}
+
+void Server::Impl::PushLocked(int channel, const AnsiString& payload, const AnsiString& user, const std::string& sid) {
+  PushLocked(channel, std::make_shared<const AnsiString>(payload), user, sid);
+}
+
+void Server::Impl::PushLocked(int channel, SharedText payload, const AnsiString& user, const std::string& sid) {
+  int i = channel - 2000;
+  if (i < 0 || i >= kChannels) throw std::out_of_range("push channel " + std::to_string(channel));
+  const bool ofLogin = loginOnThread.sid && (sid.empty() ? user == *loginOnThread.user : sid == *loginOnThread.sid);
+  const std::string& to = ofLogin ? *loginOnThread.sid : sid;
+  if (ofLogin) loginOnThread.pushed->emplace_back(channel, payload);
+  else if (to.empty()) ++changes;
+  if (!to.empty() && !sessions.count(to)) return;  // a session that has ended meanwhile
+  channelLog[i].push_back({++channelNumber[i], std::move(payload), user, to});
+  while (channelLog[i].size() > kChannelLog) channelLog[i].pop_front();
+}
+
+std::map<std::string, SessionState>::iterator Server::Impl::EndSession(std::map<std::string, SessionState>::iterator it) {
+  const std::string& sid = it->first;
+  for (std::deque<PushMessage>& log : channelLog)
+    log.erase(std::remove_if(log.begin(), log.end(), [&](const PushMessage& m) { return m.sid == sid; }), log.end());
+  return sessions.erase(it);
+}
+
+// msg: 25 times channel (4 digits) and last number (10 digits); pp, rp, cm. The reply holds
+// for each channel the messages newer than the terminal's last number, "CCCCNNNNNNNNNN" and
+// the payloads joined by "^", the items joined by "|", then "#" and the chat document; "0"
+// when there is nothing at all.
+Reply Server::Impl::Poll(const Request& r, Session& s) {
+  ++s.polls;
+  SessionState& state = sessions[s.sid];
+  const std::string& m = r.msg;
+  for (int i = 0; i < kChannels; ++i) {
+    if (m.size() < static_cast<size_t>(14 * (i + 1))) break;
+    std::string digits = m.substr(14 * i + 4, 10);
+    if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    s.lastNumbers[i] = static_cast<int>(std::stoll(digits) & 0x7FFFFFFF);
+  }
+  auto number = [&](const char* name, long long& out) {
+    if (const std::string* v = r.Field(name)) {
+      try { out = std::stoll(*v); } catch (const std::exception&) {}
+    }
+  };
+  number("pp", s.pp);
+  number("rp", s.rp);
+  number("cm", s.cm);
+  if (!scriptedReplies.empty()) {
+    AnsiString text = scriptedReplies.front();
+    scriptedReplies.pop_front();
+    return Reply::Text(text);
+  }
+  std::vector<std::string> items(kChannels);
+  bool any = false;
+  for (int i = 0; i < kChannels; ++i) {
+    long long threshold = std::max<long long>(s.lastNumbers[i], state.floor[i]);
+    if (NumberNotKept(i)) threshold = std::max(threshold, state.delivered[i]);
+    std::vector<std::string> payloads;
+    long long newest = 0;
+    for (const PushMessage& msg : channelLog[i]) {
+      if (msg.number <= threshold) continue;
+      if (!msg.user.empty() && msg.user != s.user) continue;
+      if (!msg.sid.empty() && msg.sid != s.sid) continue;
+      if (SingleValue(i)) payloads.clear();
+      payloads.push_back(*msg.payload);
+      newest = msg.number;
+    }
+    if (payloads.empty()) continue;
+    items[i] = std::to_string(2000 + i) + Pad10(newest) + Join(payloads, '^');
+    state.delivered[i] = newest;
+    any = true;
+  }
+  AnsiString chat;
+  if (!chatXml.empty()) {
+    chat = chatXml.front();
+    chatXml.pop_front();
+  } else if (chatSource) {
+    chat = chatSource(s);
+  }
+  if (!any && chat.empty()) return Reply::Text("0");
+  return Reply::Text(Join(items, '|') + "#" + chat);
+}
+
+void Server::Impl::PushLoop() {
+  std::unique_lock<std::mutex> lock(mu);
+  auto trimmed = std::chrono::steady_clock::now();
+  while (!stopping) {
+    auto now = std::chrono::steady_clock::now();
+    // What the run has freed goes back to the system every few seconds (requests go on
+    // meanwhile), so that the resident set follows what the exchange holds.
+    if (now - trimmed >= std::chrono::seconds(5)) {
+      trimmed = now;
+      lock.unlock();
+      malloc_trim(0);
+      lock.lock();
+      continue;
+    }
+    // a session idle longer than the exchange allows ends, and what it held is freed
+    for (auto it = sessions.begin(); it != sessions.end();)
+      it = now - it->second.seen > std::chrono::seconds(options.sessionIdleSeconds) ? EndSession(it) : std::next(it);
+    auto wake = now + std::chrono::seconds(1);
+    for (Source& src : sources) {
+      if (src.intervalMs <= 0) continue;
+      if (src.due <= now) {
+        if (src.channel == 2000) {
+          PushLocked(2000, clock.Now14(), "");
+        } else if (!src.records.empty()) {
+          PushLocked(src.channel, src.records[src.next % src.records.size()], "");
+          ++src.next;
+        }
+        src.due = now + std::chrono::milliseconds(src.intervalMs);
+      }
+      wake = std::min(wake, src.due);
+    }
+    pushCv.wait_until(lock, wake);
+  }
+}
+
+void Server::Impl::Keep(Request r) {
+  Log(r);
+  const size_t bound = options.keepRequests;
+  if (bound == 0) return;
+  if (requests.size() >= bound) requests.erase(requests.begin(), requests.begin() + static_cast<long>(bound / 10 + 1));
+  requests.push_back(std::move(r));
+}
+
+namespace {
+// A text with every session ID in it ("S" and 24 hexadecimal digits, as the logins give them)
+// shown as its first characters only.
+std::string MaskSessionIds(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    size_t n = 0;
+    if (text[i] == 'S')
+      while (n < 24 && i + 1 + n < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1 + n]))) ++n;
+    if (n == 24 && !(i + 25 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 25])))) {
+      out += text.substr(i, 4) + "***";
+      i += 24;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+// The request text as the log shows it, whole, but for the password digests of a password
+// change (trader~old~new) and of a trader's record (its sixth field), which are masked.
+std::string LoggedMsg(const std::string& cmd, const std::string& msg) {
+  const size_t digest = cmd.rfind("1054", 0) == 0 ? 1 : cmd.rfind("1043", 0) == 0 ? 5 : std::string::npos;
+  if (digest == std::string::npos) return msg;
+  std::vector<std::string> f = Split(msg, '~');
+  for (size_t i = digest; i < f.size() && i <= (digest == 1 ? 2 : digest); ++i)
+    if (!f[i].empty()) f[i] = "***";
+  return Join(f, '~');
+}
+}  // namespace
+
+void Server::Impl::Log(const Request& r) {
+  if (!options.log) return;
+  std::string msg = GbkToUtf8(MaskSessionIds(LoggedMsg(r.cmd, r.msg)));
+  for (char& c : msg)
+    if (c == '\n' || c == '\r') c = ' ';
+  std::string line = "#" + std::to_string(r.seq) + (r.tls ? " https " : " http ") + r.method + " /" +
+                     r.path;
+  // a session ID opens a session: the log shows only enough of it to tell sessions apart
+  if (!r.sid.empty()) line += " sid=" + r.sid.substr(0, std::min<size_t>(4, r.sid.size() / 4)) + "***";
+  if (!r.cmd.empty()) line += " cmd=" + GbkToUtf8(MaskSessionIds(r.cmd));
+  if (r.hasMsg) line += " msg=" + (r.path == "zqbjsecurity/login.lg" ? std::string("<login>") : msg);
+  line += " -> " + std::to_string(r.status) + " " + std::to_string(r.replyBody.size()) + "B";
+  if (!r.fault.empty()) line += " [fault " + r.fault + "]";
+  *options.log << line << std::endl;
+}
+
+Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
+  impl_->owner = this;
+  impl_->options = std::move(options);
+  if (!impl_->options.scenarioDir.empty())
+    impl_->scenario = LoadScenario(impl_->options.scenarioDir);
+  else if (impl_->options.scenario)
+    impl_->scenario = *impl_->options.scenario;
+  impl_->clock.Start(impl_->scenario.tradingDay, impl_->scenario.tradingTime, impl_->options.date, impl_->options.time);
+  MoveScenarioToRun(impl_->scenario, impl_->clock);
+  impl_->state = std::make_unique<BusinessState>(*this);
+  impl_->state->answerDelay = std::chrono::milliseconds(impl_->scenario.answerMs);
+  impl_->state->rejectEvery = impl_->scenario.rejectEvery;
+  AddDerivedTables(impl_->scenario);
+  RegisterBuiltinCommands(*this);
+}
+
+Server::~Server() { Stop(); }
+
+void Server::Start() {
+  Impl& m = *impl_;
+  if (m.running) return;
+  m.InstallRoutes(m.http, false);
+  m.httpPort = m.options.port == 0 ? m.http.bind_to_any_port(m.options.host)
+                                   : (m.http.bind_to_port(m.options.host, m.options.port) ? m.options.port : -1);
+  if (m.httpPort <= 0) throw std::runtime_error("cannot bind the HTTP port");
+  if (m.options.httpsPort >= 0) {
+    m.https = std::make_unique<httplib::SSLServer>(
+        m.options.certFile.c_str(), m.options.keyFile.c_str(),
+        m.options.clientCaFile.empty() ? nullptr : m.options.clientCaFile.c_str());
+    if (!m.https->is_valid()) throw std::runtime_error("cannot load the server certificate or key");
+    m.InstallRoutes(*m.https, true);
+    m.httpsPort = m.options.httpsPort == 0
+                      ? m.https->bind_to_any_port(m.options.host)
+                      : (m.https->bind_to_port(m.options.host, m.options.httpsPort) ? m.options.httpsPort : -1);
+    if (m.httpsPort <= 0) throw std::runtime_error("cannot bind the HTTPS port");
+  }
+  {
+    std::lock_guard<std::mutex> lock(m.mu);
+    m.stopping = false;
+    // the day's opening state and published bulletins wait for every session
+    m.PushLocked(2010, m.scenario.tradingState, "");
+    for (const Bulletin& b : m.scenario.bulletins)
+      m.PushLocked(2009, b.type + "~" + b.title + "~" + b.published + "~" + std::to_string(b.number + 1) +
+                             "~" + b.state, "");
+    auto now = std::chrono::steady_clock::now();
+    m.sources.push_back({2000, m.options.startPushGenerator ? m.scenario.clockIntervalMs : 0, {}, 0, now});
+    for (const PushSource& p : m.scenario.pushes)
+      m.sources.push_back({p.channel, m.options.startPushGenerator ? p.intervalMs : 0, p.records, 0, now});
+  }
+  // a queue of pending connections as long as the system allows, not the library's five: a
+  // burst of polling terminals is not reset before it is served
+  for (const socket_t sock : m.listeners) ::listen(sock, SOMAXCONN);
+  m.httpThread = std::thread([&m] { m.http.listen_after_bind(); });
+  if (m.https) m.httpsThread = std::thread([&m] { m.https->listen_after_bind(); });
+  m.pushThread = std::thread([&m] { m.PushLoop(); });
+  m.state->Start();
+  if (m.options.startPushGenerator) StartMarket(*this);
+  // Listening, with the workers started (a listener runs before it makes its workers).
+  const int pools = m.https ? 2 : 1;
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       (!m.http.is_running() || (m.https && !m.https->is_running()) || m.workerPools < pools) &&
+       std::chrono::steady_clock::now() < end;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  m.running = true;
+}
+
+void Server::Stop() {
+  Impl& m = *impl_;
+  if (!m.running) return;
+  m.running = false;
+  m.state->Stop();
+  m.http.stop();
+  if (m.https) m.https->stop();
+  {
+    std::lock_guard<std::mutex> lock(m.mu);
+    m.stopping = true;
+  }
+  m.pushCv.notify_all();
+  if (m.httpThread.joinable()) m.httpThread.join();
+  if (m.httpsThread.joinable()) m.httpsThread.join();
+  if (m.pushThread.joinable()) m.pushThread.join();
+}
+
+int Server::Port() const { return impl_->httpPort; }
+int Server::HttpsPort() const { return impl_->https ? impl_->httpsPort : -1; }
+Scenario& Server::scenario() { return impl_->scenario; }
+BusinessState& Server::State() { return *impl_->state; }
+
+void Server::SetTable(const std::string& name, const AnsiString& text) {
+  Table table = ParseTable(text);
+  std::unique_lock lock(impl_->tablesMu);
+  impl_->scenario.tables[name] = std::move(table);
+  ++impl_->changes;
+}
+
+Table Server::GetTable(const std::string& name) const {
+  std::shared_lock lock(impl_->tablesMu);
+  auto it = impl_->scenario.tables.find(name);
+  return it == impl_->scenario.tables.end() ? Table{} : it->second;
+}
+
+void Server::WithTable(const std::string& name, const std::function<void(Table*)>& fn) {
+  std::unique_lock lock(impl_->tablesMu);
+  auto it = impl_->scenario.tables.find(name);
+  if (it != impl_->scenario.tables.end()) ++it->second.generation;  // fn may change it
+  if (!loginOnThread.active) ++impl_->changes;
+  fn(it == impl_->scenario.tables.end() ? nullptr : &it->second);
+}
+
+void Server::ReadTable(const std::string& name, const std::function<void(const Table*)>& fn) const {
+  std::shared_lock lock(impl_->tablesMu);
+  auto it = impl_->scenario.tables.find(name);
+  fn(it == impl_->scenario.tables.end() ? nullptr : &it->second);
+}
+
+void Server::RegisterCommand(const std::string& prefix, CommandHandler handler, const std::string& path) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  auto& cmds = impl_->commands;
+  cmds.erase(std::remove_if(cmds.begin(), cmds.end(),
+                            [&](const Impl::Command& c) { return c.prefix == prefix && c.path == path; }),
+             cmds.end());
+  cmds.push_back({prefix, path, std::move(handler)});
+}
+
+CommandHandler Server::Handler(const std::string& prefix, const std::string& path) const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  for (const Impl::Command& c : impl_->commands)
+    if (c.prefix == prefix && c.path == path) return c.handler;
+  return {};
+}
+
+std::vector<Request> Server::Requests() const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  return impl_->requests;
+}
+
+std::vector<Request> Server::TradersRequests() const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  std::vector<Request> out;
+  for (const Request& r : impl_->requests)
+    if (r.path.find("InfoRequest") == std::string::npos && r.cmd.rfind("3087", 0) != 0) out.push_back(r);
+  return out;
+}
+
+std::vector<Request> Server::RequestsOf(const std::string& cmd) const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  std::vector<Request> out;
+  for (const Request& r : impl_->requests)
+    if (r.cmd == cmd) out.push_back(r);
+  return out;
+}
+
+std::vector<Request> Server::RequestsStartingWith(const std::string& prefix) const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  std::vector<Request> out;
+  for (const Request& r : impl_->requests)
+    if (r.cmd.rfind(prefix, 0) == 0) out.push_back(r);
+  return out;
+}
+
+void Server::ClearRequests() {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->requests.clear();
+}
+
+bool Server::WaitForRequests(size_t n, std::chrono::milliseconds timeout, const std::string& path) {
+  std::unique_lock<std::mutex> lock(impl_->mu);
+  return impl_->cv.wait_for(lock, timeout, [&] {
+    size_t count = 0;
+    for (const Request& r : impl_->requests)
+      if (path.empty() || r.path.find(path) != std::string::npos) ++count;
+    return count >= n;
+  });
+}
+
+void Server::AddFault(const Fault& fault) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->faults.push_back(fault);
+}
+
+void Server::ClearFaults() {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->faults.clear();
+}
+
+void Server::SetCompression(bool on, const std::string& contentType) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->compress = on;
+  impl_->compressType = contentType;
+}
+
+void Server::Push(int channel, const AnsiString& payload, const AnsiString& user) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->PushLocked(channel, payload, user);
+}
+
+void Server::QueuePushReply(const AnsiString& text) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->scriptedReplies.push_back(text);
+}
+
+void Server::SetChatSource(std::function<AnsiString(const Session&)> source) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->chatSource = std::move(source);
+}
+
+void Server::QueueChatXml(const AnsiString& xml) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  impl_->chatXml.push_back(xml);
+}
+
+void Server::SetPushInterval(int channel, int intervalMs) {
+  {
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    bool found = false;
+    for (auto& src : impl_->sources)
+      if (src.channel == channel) {
+        src.intervalMs = intervalMs;
+        src.due = std::chrono::steady_clock::now();
+        found = true;
+      }
+    if (!found) throw std::invalid_argument("no push source on channel " + std::to_string(channel));
+  }
+  impl_->pushCv.notify_all();
+}
+
+void Server::SetClockInterval(int intervalMs) { SetPushInterval(2000, intervalMs); }
+
+void Server::SetClock(const AnsiString& clock14) { impl_->clock.Fix(clock14); }
+
+const ScenarioClock& Server::Clock() const { return impl_->clock; }
+
+std::vector<Session> Server::Sessions() const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  std::vector<Session> out;
+  for (const auto& [sid, state] : impl_->sessions) out.push_back(state.info);
+  return out;
+}
+
+void Server::DropSessions() {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  for (auto it = impl_->sessions.begin(); it != impl_->sessions.end();) it = impl_->EndSession(it);
+}
+
+std::string Server::OpenSession(const AnsiString& user) {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  const Trader* trader = impl_->scenario.FindTrader(user);
+  if (!trader) throw std::invalid_argument("no such trader: " + user);
+  SessionState state;
+  state.info.sid = "S" + RandomHex(12);
+  state.info.user = trader->user;
+  state.info.trader = trader;
+  state.info.loginTime = impl_->clock.NowIso();
+  impl_->sessions[state.info.sid] = state;
+  return state.info.sid;
+}
+
+}  // namespace exsim
