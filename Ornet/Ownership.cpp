@@ -111,17 +111,62 @@ std::vector<QPointer<QWidget>> BottomUp(std::vector<QPointer<QWidget>> windows) 
   return windows;
 }
 
+// Whether w stands on the screen: mapped by the window system on the X display (what Qt last
+// heard of a window's state may lag behind the window manager's), not minimised elsewhere.
+bool OnScreen(QWidget* w) {
+  xcb_window_t root = 0;
+  xcb_connection_t* c = X11(&root);
+  if (c == nullptr || !w->testAttribute(Qt::WA_WState_Created)) return w->isVisible() && !w->isMinimized();
+  std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> a(
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, static_cast<xcb_window_t>(w->winId())), nullptr),
+      &free);
+  return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+// Asks the window manager to minimise w (iconic, ICCCM's WM_CHANGE_STATE) or to show it normal
+// again (a map), as Qt asks it; asked here too, since Qt asks only when its own idea of the
+// window's state changes, and that idea may lag behind the window manager's.
+void AskWindowManager(QWidget* w, bool iconic) {
+  xcb_window_t root = 0;
+  xcb_connection_t* c = X11(&root);
+  if (c == nullptr || !w->testAttribute(Qt::WA_WState_Created)) return;
+  const xcb_window_t window = static_cast<xcb_window_t>(w->winId());
+  if (!iconic) {
+    xcb_map_window(c, window);
+  } else {
+    const char name[] = "WM_CHANGE_STATE";
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr), &free);
+    if (!atom) return;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom->atom;
+    event.data.data32[0] = 3;  // IconicState
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&event));
+  }
+  xcb_flush(c);
+}
+
 // Keeps the trader's windows above the desk as the window system maps them, and minimises and
 // restores them with the main window: the window system minimises a window with the window it
 // stands above, and these stand above the whole desk.
 class TDeskStacking : public QObject {
  public:
-  static void Install() {
-    static TDeskStacking* stacking = nullptr;
+  static TDeskStacking* Install() {
+    static QPointer<TDeskStacking> stacking;
     if (stacking == nullptr && qApp) {
       stacking = new TDeskStacking(qApp);
       qApp->installEventFilter(stacking);
     }
+    return stacking.data();
+  }
+  // A new main window: what was minimised with the one before is none of its business.
+  void NewDesk(const QWidget* main) {
+    mainMinimised_ = main && main->isMinimized();
+    minimisedWithMain_.clear();
   }
 
  protected:
@@ -149,14 +194,20 @@ class TDeskStacking : public QObject {
       minimisedWithMain_.clear();
       std::vector<QPointer<QWidget>> shown;
       for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && !w->isMinimized() && BelongsToTheDesk(w)) shown.emplace_back(w);
+        if (w->isVisible() && BelongsToTheDesk(w) && OnScreen(w)) shown.emplace_back(w);
       minimisedWithMain_ = BottomUp(shown);
-      for (const QPointer<QWidget>& w : minimisedWithMain_) w->showMinimized();
+      for (const QPointer<QWidget>& w : minimisedWithMain_) {
+        w->showMinimized();
+        AskWindowManager(w, true);
+      }
       return;
     }
     // Back in the order they stood, the one in front last.
     for (const QPointer<QWidget>& w : std::exchange(minimisedWithMain_, {}))
-      if (w && w->isMinimized()) w->showNormal();
+      if (w && w->isVisible()) {
+        w->showNormal();
+        AskWindowManager(w, false);
+      }
   }
 
   bool mainMinimised_ = false;
@@ -168,10 +219,8 @@ class TDeskStacking : public QObject {
 void SetDeskWindow(QWidget* main) {
   if (DeskSlot()) DeskSlot()->setProperty(kDeskProperty, QVariant());
   DeskSlot() = main;
-  if (main) {
-    main->setProperty(kDeskProperty, true);
-    TDeskStacking::Install();
-  }
+  if (main) main->setProperty(kDeskProperty, true);
+  if (TDeskStacking* stacking = main ? TDeskStacking::Install() : nullptr) stacking->NewDesk(main);
 }
 
 QWidget* DeskWindow() { return DeskSlot().data(); }

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "HttpParameter.h"
@@ -246,15 +247,18 @@ void TMainForm::ApplyDefaultLayout() {
   // Shown first, then placed: a window's own first show (the base form centres itself) does not
   // undo its place. A, B, C and D are the four places of the layout, as frames in the free area.
   using Frame = std::function<QRect(const QRect&)>;
-  auto place = [this](QWidget* w, Frame frame) {
+  const bool again = std::exchange(layoutApplied_, true);
+  auto place = [this, again](QWidget* w, Frame frame) {
     if (w == nullptr) return;
-    if (!w->isVisible()) {
-      // Shown again, a resident window comes back on the desk behind the windows the trader
-      // opened, without taking the keyboard from the one he works in.
+    if (!w->isVisible() && again) {
+      // Shown again after the trader closed it, a resident window comes back on the desk behind
+      // the windows he opened, without taking the keyboard from the one he works in.
       w->setAttribute(Qt::WA_ShowWithoutActivating);
       w->show();
       w->setAttribute(Qt::WA_ShowWithoutActivating, false);
       w->lower();
+    } else {
+      w->show();
     }
     PlaceWindowFrame(w, std::move(frame));
   };

@@ -995,6 +995,30 @@ TEST_F(Desktop, TheWindowsTheTraderOpensStayAboveTheDeskWhateverHeDoes) {
   EXPECT_TRUE(Until([&] { return !minimised->isMinimized() && MappedOnScreen(minimised); }));
   check("taking a window back from 窗口(W)");
 
+  // The main window minimised takes the whole desk along, and brings it back as it stood.
+  form->showMinimized();
+  EXPECT_TRUE(Until([&] {
+    return !MappedOnScreen(form.get()) && std::none_of(opened.begin(), opened.end(), [](const QPointer<QWidget>& w) {
+             return w && MappedOnScreen(w);
+           });
+  })) << "a window stayed on the screen with the terminal minimised: " << [&] {
+    QStringList still;
+    for (const QPointer<QWidget>& w : opened)
+      if (w && MappedOnScreen(w))
+        still << w->windowTitle() + (w->isMinimized() ? u" (minimised)"_s : u""_s) + u" owner "_s +
+                     (w->parentWidget() ? w->parentWidget()->window()->windowTitle() : u"none"_s) +
+                     (TransientFor(w) == RootX() ? u" desk"_s : u" not desk"_s);
+    return still.join(u", "_s).toStdString() + (MappedOnScreen(form.get()) ? " and the main window" : "");
+  }();
+  form->showNormal();
+  form->activateWindow();
+  EXPECT_TRUE(Until([&] {
+    return MappedOnScreen(form.get()) && std::all_of(opened.begin(), opened.end(), [](const QPointer<QWidget>& w) {
+             return !w || !w->isVisible() || (MappedOnScreen(w) && !w->isMinimized());
+           });
+  })) << "a window did not come back with the terminal";
+  check("minimising and restoring the main window");
+
   // The upload window opened from the reports, which then close.
   QPointer<QWidget> reports = opened[0];
   auto* add = reports->findChild<QPushButton*>(u"btn_New"_s);
