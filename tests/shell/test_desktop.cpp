@@ -800,9 +800,11 @@ namespace {
   return ::testing::AssertionSuccess();
 }
 
-// 窗口(W), pressed before any window is open, drops down nothing; pressed again with one to nine
+// 窗口(W), pressed before any window is open, drops down nothing; pressed again with one to eleven
 // windows open, and as they close, it drops down each time on the screen with their captions, in
 // the order they were opened; once all are closed it is empty again, and drops down with the next.
+// (Pressed while empty, its pop-up was a window of no size, which the X display cannot map: Qt
+// then kept it from the screen at every later press, whatever its entries.)
 TEST_F(Desktop, TheWindowMenuDropsDownWhateverWindowsAreOpen) {
   if (!WindowManagerRuns()) GTEST_SKIP() << "the trader's desktop needs a window manager";
   Start("zuser", "zpass");
@@ -828,7 +830,7 @@ TEST_F(Desktop, TheWindowMenuDropsDownWhateverWindowsAreOpen) {
     // its entry goes as the window is freed
     EXPECT_TRUE(Until([&] { return !w; })) << "the window was not freed";
   };
-  for (const char* code : {"BJ", "BJCWCJ", "ZXYH", "CJMXB", "QDBJCX", "CJMXCX", "DDBJCX", "ZQCX", "YJBGGL"}) {
+  for (const char* code : {"BJ", "BJCWCJ", "ZXYH", "CJMXB", "QDBJCX", "CJMXCX", "DDBJCX", "QDBJMXB", "ZQCX", "DDBJMXB", "YJBGGL"}) {
     SCOPED_TRACE(code);
     openFromMenu(code);
     EXPECT_TRUE(WindowMenuDrops(*form, open));
