@@ -994,7 +994,10 @@ TEST_F(Desktop, TheWindowsTheTraderOpensStayAboveTheDeskWhateverHeDoes) {
   QTest::mouseClick(form->menuBar(), Qt::LeftButton, {}, form->menuBar()->actionGeometry(windowMenu->menuAction()).center());
   ASSERT_TRUE(Until([&] { return windowMenu->isVisible(); }));
   ASSERT_TRUE(traderinput::ChooseInPopup(minimised->windowTitle()));
-  EXPECT_TRUE(Until([&] { return !minimised->isMinimized() && MappedOnScreen(minimised); }));
+  // Back on the screen, in front with the keyboard.
+  EXPECT_TRUE(Until([&] {
+    return !minimised->isMinimized() && MappedOnScreen(minimised) && QApplication::activeWindow() == minimised;
+  }));
   check("taking a window back from 窗口(W)");
 
   // The main window minimised takes the whole desk along, and brings it back as it stood.
