@@ -69,6 +69,10 @@
 
 using namespace Qt::StringLiterals;
 
+// On the X display the session bus library, which the window system's platform loads, keeps a
+// buffer to the end of the program.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 // What the walker never does: what ends the terminal or leaves the desk (the walk closes
