@@ -1,7 +1,244 @@
 #include "Ownership.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <xcb/xcb.h>
+
+#include "Messages.h"
+#include "baseForm.h"
+
+namespace {
+
+const char kDeskProperty[] = "ambrelDesk";
+
+QPointer<QWidget>& DeskSlot() {
+  static QPointer<QWidget> main;
+  return main;
+}
+
+// The top-level window that owns w, if any.
+QWidget* OwnerOf(const QWidget* w) { return w->parentWidget() ? w->parentWidget()->window() : nullptr; }
+
+// A window the trader works in (not a pop-up, a tip or a tool strip).
+bool TradersKind(const QWidget* w) {
+  return w->isWindow() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog);
+}
+
+// Whether w belongs to the desk as a whole: a window of the trader's that the desk's main window
+// or one of its resident windows owns.
+bool BelongsToTheDesk(const QWidget* w) {
+  if (!TradersKind(w) || OnDesk(w)) return false;
+  const QWidget* owner = OwnerOf(w);
+  return owner && OnDesk(owner);
+}
+
+// The X11 connection and root window while the program runs on the X display, else none.
+xcb_connection_t* X11(xcb_window_t* root) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (c == nullptr) return nullptr;
+  *root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  return c;
+}
+
+// The screen's root window as a window of Qt's, on the X display only. A window whose transient
+// parent it is stands, for the window manager, above every window of its group (the program's
+// windows) that does not stand so itself: it is transient for the group, not for one window. Qt
+// names it in the window's X properties each time it maps the window.
+QWindow* GroupWindow() {
+  static QPointer<QWindow> group;
+  if (!group) {
+    xcb_window_t root = 0;
+    if (X11(&root) == nullptr) return nullptr;
+    group = QWindow::fromWinId(static_cast<WId>(root));
+  }
+  return group.data();
+}
+
+// Sets whom the window manager keeps w above as Qt maps it: the group for a window of the trader's
+// that the desk owns, else its owner.
+void PlaceAbove(QWidget* w) {
+  QWindow* handle = w->windowHandle();
+  QWindow* group = GroupWindow();
+  if (handle == nullptr || group == nullptr) return;
+  const QWidget* owner = OwnerOf(w);
+  QWindow* wanted = BelongsToTheDesk(w) && DeskWindow() && DeskWindow()->isVisible() ? group
+                    : owner                                                           ? owner->windowHandle()
+                                                                                      : nullptr;
+  if (handle->transientParent() != wanted && (wanted == group || handle->transientParent() == group))
+    handle->setTransientParent(wanted);
+}
+
+// The windows from the bottom of the window manager's stacking order up; those it does not show
+// keep their order at the end.
+std::vector<QPointer<QWidget>> BottomUp(std::vector<QPointer<QWidget>> windows) {
+  xcb_window_t root = 0;
+  xcb_connection_t* c = X11(&root);
+  if (c == nullptr) return windows;
+  using Tree = std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)>;
+  auto tree = [c](xcb_window_t id) { return Tree(xcb_query_tree_reply(c, xcb_query_tree(c, id), nullptr), &free); };
+  const Tree all = tree(root);
+  if (!all) return windows;
+  const xcb_window_t* children = xcb_query_tree_children(all.get());
+  const int count = xcb_query_tree_children_length(all.get());
+  auto place = [&](QWidget* w) {
+    if (w == nullptr || !w->testAttribute(Qt::WA_WState_Created)) return count;
+    xcb_window_t top = static_cast<xcb_window_t>(w->winId());
+    for (;;) {  // up to the window manager's frame around it
+      const Tree t = tree(top);
+      if (!t || t->parent == root || t->parent == XCB_WINDOW_NONE) break;
+      top = t->parent;
+    }
+    for (int i = 0; i < count; ++i)
+      if (children[i] == top) return i;
+    return count;
+  };
+  std::vector<std::pair<int, QPointer<QWidget>>> placed;
+  for (const QPointer<QWidget>& w : windows) placed.emplace_back(place(w), w);
+  std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < placed.size(); ++i) windows[i] = placed[i].second;
+  return windows;
+}
+
+// Whether w stands on the screen: mapped by the window system on the X display (what Qt last
+// heard of a window's state may lag behind the window manager's), not minimised elsewhere.
+bool OnScreen(QWidget* w) {
+  xcb_window_t root = 0;
+  xcb_connection_t* c = X11(&root);
+  if (c == nullptr || !w->testAttribute(Qt::WA_WState_Created)) return w->isVisible() && !w->isMinimized();
+  std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> a(
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, static_cast<xcb_window_t>(w->winId())), nullptr),
+      &free);
+  return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+// Asks the window manager to minimise w (iconic, ICCCM's WM_CHANGE_STATE) or to show it normal
+// again (a map), as Qt asks it; asked here too, since Qt asks only when its own idea of the
+// window's state changes, and that idea may lag behind the window manager's.
+void AskWindowManager(QWidget* w, bool iconic) {
+  xcb_window_t root = 0;
+  xcb_connection_t* c = X11(&root);
+  if (c == nullptr || !w->testAttribute(Qt::WA_WState_Created)) return;
+  const xcb_window_t window = static_cast<xcb_window_t>(w->winId());
+  if (!iconic) {
+    xcb_map_window(c, window);
+  } else {
+    const char name[] = "WM_CHANGE_STATE";
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr), &free);
+    if (!atom) return;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom->atom;
+    event.data.data32[0] = 3;  // IconicState
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&event));
+  }
+  xcb_flush(c);
+}
+
+// Keeps the trader's windows above the desk as the window system maps them, and minimises and
+// restores them with the main window: the window system minimises a window with the window it
+// stands above, and these stand above the whole desk.
+class TDeskStacking : public QObject {
+ public:
+  static TDeskStacking* Install() {
+    static QPointer<TDeskStacking> stacking;
+    if (stacking == nullptr && qApp) {
+      stacking = new TDeskStacking(qApp);
+      qApp->installEventFilter(stacking);
+    }
+    return stacking.data();
+  }
+  // A new main window: what was minimised with the one before is none of its business.
+  void NewDesk(const QWidget* main) {
+    mainMinimised_ = main && main->isMinimized();
+    minimisedWithMain_.clear();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::Show && e->type() != QEvent::WindowStateChange) return false;
+    if (!watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (!w->isWindow()) return false;
+    if (e->type() == QEvent::Show) {
+      // Before Qt maps the window, which follows this event.
+      if (TradersKind(w)) PlaceAbove(w);
+      return false;
+    }
+    if (w == DeskWindow()) MainWindowStateChanged(w->isMinimized());
+    return false;
+  }
+
+ private:
+  explicit TDeskStacking(QObject* parent) : QObject(parent) {}
+
+  void MainWindowStateChanged(bool minimised) {
+    if (minimised == mainMinimised_) return;
+    mainMinimised_ = minimised;
+    if (minimised) {
+      minimisedWithMain_.clear();
+      std::vector<QPointer<QWidget>> shown;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && BelongsToTheDesk(w) && OnScreen(w)) shown.emplace_back(w);
+      minimisedWithMain_ = BottomUp(shown);
+      for (const QPointer<QWidget>& w : minimisedWithMain_) {
+        w->showMinimized();
+        AskWindowManager(w, true);
+      }
+      return;
+    }
+    // Back in the order they stood, the one in front last.
+    for (const QPointer<QWidget>& w : std::exchange(minimisedWithMain_, {}))
+      if (w && w->isVisible()) {
+        w->showNormal();
+        AskWindowManager(w, false);
+      }
+  }
+
+  bool mainMinimised_ = false;
+  std::vector<QPointer<QWidget>> minimisedWithMain_;
+};
+
+}  // namespace
+
+void SetDeskWindow(QWidget* main) {
+  if (DeskSlot()) DeskSlot()->setProperty(kDeskProperty, QVariant());
+  DeskSlot() = main;
+  if (main) main->setProperty(kDeskProperty, true);
+  if (TDeskStacking* stacking = main ? TDeskStacking::Install() : nullptr) stacking->NewDesk(main);
+}
+
+QWidget* DeskWindow() { return DeskSlot().data(); }
+
+void KeepOnDesk(QWidget* w) {
+  if (w == nullptr) return;
+  OwnWindow(w, DeskWindow());
+  w->setProperty(kDeskProperty, true);
+  TDeskStacking::Install();
+}
+
+bool OnDesk(const QWidget* w) { return w && w->property(kDeskProperty).toBool(); }
+
+QWidget* OwnerOfNewWindow() {
+  if (auto* modal = qobject_cast<TbaseForm*>(QApplication::activeModalWidget())) return modal;
+  if (QWidget* main = DeskWindow(); main && main->isVisible()) return main;
+  return OpenerWindow();
+}
 
 void OwnWindow(QWidget* w, QWidget* owner) {
   if (w == nullptr || !w->isWindow()) return;
@@ -21,15 +258,40 @@ void OwnWindow(QWidget* w, QWidget* owner) {
 
 void HandOverOwnedWindows(QWidget* w) {
   if (w == nullptr) return;
-  QWidget* heir = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+  QWidget* heir = OwnerOf(w);
+  // The windows w owns directly; each takes its own windows along, unchanged.
+  std::vector<QPointer<QWidget>> owned;
   for (QObject* child : w->children()) {
-    auto* owned = qobject_cast<QWidget*>(child);
-    if (owned == nullptr || !owned->isWindow() || qobject_cast<QMessageBox*>(owned) ||
-        owned->windowType() == Qt::Popup || owned->windowType() == Qt::ToolTip)
+    auto* window = qobject_cast<QWidget*>(child);
+    if (window == nullptr || !window->isWindow() || qobject_cast<QMessageBox*>(window) ||
+        window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
       continue;
-    const bool shown = owned->isVisible();
-    owned->setParent(heir, owned->windowFlags());
-    if (shown) owned->show();
+    owned.emplace_back(window);
+  }
+  // Under the desk's main window no longer shown (the terminal ends) they stay hidden.
+  const bool heirShown = heir == nullptr || heir != DeskWindow() || heir->isVisible();
+  for (const QPointer<QWidget>& window : owned) {
+    if (!window) continue;
+    if (heir != nullptr && !heir->isEnabled()) {
+      // A disabled owner disables the windows it owns: the widget's own move does that.
+      const bool shown = window->isVisible();
+      window->setParent(heir, window->windowFlags());
+      if (shown && heirShown) window->show();
+      continue;
+    }
+    // Moved in the object tree and named to the window system as its owner, the window stays as
+    // it stands on the screen. QWidget::setParent would also hide it, and restyle it and every
+    // window it owns down the whole tree (the skin's style sheet cascades through the owners),
+    // for each window handed on: a chain of windows freed from its first one would restyle the
+    // rest of the chain at each window. Every window wears the same skin, so the styles its
+    // tree has are those it would get under the heir.
+    static_cast<QObject*>(window.data())->setParent(heir);
+    if (!heirShown) window->hide();
+    if (QWindow* handle = window->windowHandle()) {
+      QWindow* group = GroupWindow();
+      const bool aboveTheDesk = group && BelongsToTheDesk(window) && DeskWindow() && DeskWindow()->isVisible();
+      handle->setTransientParent(aboveTheDesk ? group : heir ? heir->windowHandle() : nullptr);
+    }
   }
 }
 

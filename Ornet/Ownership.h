@@ -1,10 +1,31 @@
-// Windows owned by the window they are opened from. The window system keeps an owned window
-// above its owner and raises it with its owner; a box owned by a window raises that window with
-// it. So the trader's windows stand in the order he brought them forward, and no window of the
-// program stays above all the others.
+// Windows owned by the window they belong to. The window system keeps an owned window above its
+// owner and raises it with its owner; a box owned by a window raises that window with it. No
+// window of the program stays above every window of the desktop.
+//
+// The desk is the main window and the windows that live as long as it (the resident windows),
+// which the main window owns. A window the trader opens from the menu, a tool button, a lamp, a
+// push or any window of the desk belongs to the desk as a whole: the window system keeps it above
+// the main window and above every resident window, whatever the trader does with them (brings one
+// forward, hides and shows it, minimises it), and it is minimised alone. Boxes, choosers and the
+// windows opened from a trader's window belong to that window and stand above it.
 #pragma once
 
 class QWidget;
+
+// The main window of the desk (null: none; the windows then belong to the window they are opened
+// from).
+void SetDeskWindow(QWidget* main);
+QWidget* DeskWindow();
+// Makes w a window of the desk: owned by the desk's main window, which the window system keeps it
+// just above, beneath the trader's windows.
+void KeepOnDesk(QWidget* w);
+// Whether w is the desk's main window or one of its resident windows.
+bool OnDesk(const QWidget* w);
+
+// The window a new window belongs to when its maker names none: a window shown modally that it is
+// opened from (the only window the trader can work in then), else the desk's main window once it
+// is shown, else the window it is opened from.
+QWidget* OwnerOfNewWindow();
 
 // Makes the top-level window w one owned by owner's top-level window (a window that has an owner
 // keeps it), a window the window system keeps above its owner, with its own title-bar buttons,
@@ -12,7 +33,7 @@ class QWidget;
 void OwnWindow(QWidget* w, QWidget* owner);
 
 // Before a window is freed, the windows it owns pass to its own owner, so that they stay open
-// and stay above the windows they stood above.
+// and stay above the windows they stood above. Each window passes once, with what it owns.
 void HandOverOwnedWindows(QWidget* w);
 
 // Brings the window in front of the program's others and gives it the keyboard: restored when it

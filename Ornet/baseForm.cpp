@@ -123,12 +123,11 @@ void TbsBusinessSkinForm::Apply() {
 
 const char* const TbaseForm::ReservedCharsMessage = "~，^，|,#,&,\",<,>为系统保留字符，不能输入!";
 
-// A window made without an owner is owned by the window it is opened from (the main window for
-// one opened from the menu): the window system keeps it above that window. That is how the
-// windows keep above the main window and the resident windows, never by staying above every
-// window of the desktop.
+// A window made without an owner belongs to the desk (the window it is opened from while the
+// desk has none, or a window shown modally that it is opened from): the window system keeps it
+// above the main window and the resident windows, never above every window of the desktop.
 TbaseForm::TbaseForm(QWidget* owner)
-    : QDialog(owner ? owner : OpenerWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QDialog(owner ? owner : OwnerOfNewWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setObjectName(u"baseForm"_s);
   http = new THttpClient(this);

@@ -1,5 +1,6 @@
 #include "Frmupdate.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -19,6 +20,7 @@ StartProgramFn StartProgram = StartDetached;
 
 static void TellInBox(const QString& text) {
   QMessageBox box(QMessageBox::Warning, u"客户端更新程序"_s, text, QMessageBox::Ok);
+  box.button(QMessageBox::Ok)->setText(u"确定"_s);  // as every box of the terminal answers
   box.exec();
 }
 TellFn Tell = TellInBox;

@@ -10,12 +10,15 @@
 
 #include "ChatManager.h"
 #include "Exceptions.h"
+#include "Ownership.h"
 #include "XmlDom.h"
 #include "gbk.h"
 
 using namespace Qt::StringLiterals;
 
 TChatArea* ChatArea = nullptr;
+
+QWidget* ChatWindowsOwner() { return ChatArea ? static_cast<QWidget*>(ChatArea) : OwnerOfNewWindow(); }
 
 TChatArea::TChatArea(QWidget* owner) : QWidget(owner, Qt::Window | Qt::Dialog) {
   setObjectName(u"ChatArea"_s);

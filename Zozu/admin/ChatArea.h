@@ -38,3 +38,9 @@ class TChatArea : public QWidget {
 
 // The one chat area, null before it is made and after it is freed.
 extern TChatArea* ChatArea;
+
+// The owner of the chat windows (the rooms, the talks, the requests and their answers): the chat
+// area, which lives as long as the terminal and only hides, so that they stay open above the desk
+// whatever becomes of the window they were opened from; the desk's owner of new windows when there
+// is no chat area.
+QWidget* ChatWindowsOwner();

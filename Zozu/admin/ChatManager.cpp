@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "KitCommon.h"
+#include "ChatArea.h"
 #include "ChatForms.h"
 #include "Controls.h"
 #include "Exceptions.h"
@@ -76,7 +77,7 @@ TP2PForm* TChatManager::OpenP2PForm(const AnsiString& sender, const AnsiString& 
   const AnsiString key = sender + peerLabel;
   auto* form = WindowManager ? qobject_cast<TP2PForm*>(WindowManager->GetWindow(key)) : nullptr;
   if (form == nullptr) {
-    form = new TP2PForm();
+    form = new TP2PForm(ChatWindowsOwner());
     form->Init(sender, peerLabel);
     if (WindowManager) WindowManager->AddWindow(key, form);
   }
@@ -147,7 +148,7 @@ chat_info TChatManager::MakeRoomInfo() const { return {FRoomRegion, FRoomName, F
 TCHATForm* TChatManager::GetRoomWindow() {
   auto* w = WindowManager ? qobject_cast<TCHATForm*>(WindowManager->GetWindow("CHAT_Form")) : nullptr;
   if (w == nullptr) {
-    w = new TCHATForm();
+    w = new TCHATForm(ChatWindowsOwner());
     if (WindowManager) WindowManager->AddWindow("CHAT_Form", w);
   }
   return w;
@@ -156,14 +157,14 @@ TCHATForm* TChatManager::GetRoomWindow() {
 void TChatManager::btn_NewClick() {
   auto* w = WindowManager ? qobject_cast<TADDROOMForm*>(WindowManager->GetWindow("ADDROOMForm")) : nullptr;
   if (w == nullptr) {
-    w = new TADDROOMForm();
+    w = new TADDROOMForm(ChatWindowsOwner());
     if (WindowManager) WindowManager->AddWindow("ADDROOMForm", w);
   }
   w->exec();
 }
 
 void TChatManager::btn_LocateClick() {
-  auto* w = new TDWFJForm(this);
+  auto* w = new TDWFJForm(this, ChatWindowsOwner());
   if (WindowManager) WindowManager->AddWindowAuto(w);
   w->exec();
 }
@@ -202,7 +203,7 @@ void TChatManager::lv_roomDblClick() {
     FIsInvitation = false;
     auto* sq = WindowManager ? qobject_cast<TSQForm*>(WindowManager->GetWindow("TSQForm")) : nullptr;
     if (sq == nullptr) {
-      sq = new TSQForm();
+      sq = new TSQForm(ChatWindowsOwner());
       if (WindowManager) WindowManager->AddWindow("TSQForm", sq);
     }
     sq->SetMode(0, FRoomName, FRoomCreator, "请求进入洽谈室", "洽谈室创建者");
@@ -396,7 +397,7 @@ void TChatManager::ControlMessage(const AnsiString& sender, const AnsiString& co
   const AnsiString subject = rest.substr(0, bar);
   const AnsiString remark = bar == AnsiString::npos ? AnsiString() : rest.substr(bar + 1);
   if (code == "1" || code == "4") {
-    auto* w = new TJSQQForm(code == "4" ? 1 : 0);
+    auto* w = new TJSQQForm(code == "4" ? 1 : 0, ChatWindowsOwner());
     if (WindowManager) WindowManager->AddWindowAuto(w);
     w->Edt_Sender->SetText(sender);
     w->Edt_fuyan->SetText(remark);

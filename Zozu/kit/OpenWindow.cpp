@@ -76,9 +76,8 @@ QWidget* OpenOrActivateWindow(const AnsiString& key, const TWindowCreator& creat
   QWidget* w = WindowManager->GetWindow(key);
   if (!w) {
     w = creator();
-    // Owned by the window it is opened from (the main window for one from the menu, a list for
-    // its entry), which the window system keeps it above.
-    OwnWindow(w, OpenerWindow());
+    // Owned by the desk, which the window system keeps it above (Ownership.h).
+    OwnWindow(w, OwnerOfNewWindow());
     AnsiString caption;
     try {
       if (CaptionByClass(ClassNameOf(w), key, caption)) SetCaptionOf(w, caption);

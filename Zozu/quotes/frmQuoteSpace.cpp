@@ -703,6 +703,8 @@ struct TfrmQuoteSpace::BoardBooks {
 
 TfrmQuoteSpace::~TfrmQuoteSpace() { delete client; }
 
+void TfrmQuoteSpace::closeEvent(QCloseEvent* e) { e->ignore(); }
+
 void TfrmQuoteSpace::BuildBoardRows(const AnsiString& prefix, XMLRecordMap& map, AnsiString& rows,
                                     std::vector<AnsiString>& lines, bool withLines) const {
   const std::map<AnsiString, AnsiString> names = withLines && prefix == "BOQ_" && LoggedTraderType() == "I"

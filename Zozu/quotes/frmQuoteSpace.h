@@ -135,6 +135,11 @@ class TfrmQuoteSpace : public QWidget {
   void UpdateSfIntentBoard(const AnsiString& text);
   void UpdateCdxIntentBoard(const AnsiString& text);
 
+ protected:
+  // The board has no close: its frame offers minimise and maximise only, and a close that the
+  // window manager's frame or keys still ask for leaves it shown. The main window frees it.
+  void closeEvent(QCloseEvent* e) override;
+
  private:
   void MakeMenu(TXMLGrid* grid, MenuKind kind, const char* name, std::vector<const char*> items);
   bool UsableCell(TXMLGrid* grid) const;

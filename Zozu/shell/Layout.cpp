@@ -17,7 +17,10 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "HttpParameter.h"
 #include "TextFields.h"
@@ -218,14 +221,23 @@ void TMainForm::ApplyDefaultLayout() {
   QWidget* ownTrades = traderType == "I" ? nullptr : ResidentWindow("TSelfTradeForm");
   QWidget* chart = ResidentWindow("TTrendChartForm");
   QWidget* ownQuotes = ResidentWindow("TFormSelfBoq");
+  // The windows the layout shows again are not hidden first: hidden and shown, a window would be
+  // mapped anew, come in front of the resident windows it stood behind and take the keyboard. The
+  // layout changes their places and states, not their order.
+  std::vector<QWidget*> shown;
+  if (traderType != "B" && traderType != "I")
+    shown = {board, market, ownTrades, chart, ownQuotes};
+  else if (traderType == "I")
+    shown = {board, market};
+  auto staysShown = [&](const QWidget* w) { return std::find(shown.begin(), shown.end(), w) != shown.end(); };
   for (const char* name : {"TfrmQuoteSpace", "TTradeForm", "TBulletinForm", "TRfqInfoForm", "TRfqResponseAreaForm",
                            "TTrendChartForm"})
-    if (QWidget* w = ResidentWindow(name)) w->hide();
+    if (QWidget* w = ResidentWindow(name); w && !staysShown(w)) w->hide();
   auto normal = [](QWidget* w) {
     if (w) w->setWindowState(w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
   };
   if (ownTrades) {
-    ownTrades->hide();
+    if (!staysShown(ownTrades)) ownTrades->hide();
     normal(ownTrades);
   }
   normal(board);
@@ -235,9 +247,19 @@ void TMainForm::ApplyDefaultLayout() {
   // Shown first, then placed: a window's own first show (the base form centres itself) does not
   // undo its place. A, B, C and D are the four places of the layout, as frames in the free area.
   using Frame = std::function<QRect(const QRect&)>;
-  auto place = [this](QWidget* w, Frame frame) {
+  const bool again = std::exchange(layoutApplied_, true);
+  auto place = [this, again](QWidget* w, Frame frame) {
     if (w == nullptr) return;
-    w->show();
+    if (!w->isVisible() && again) {
+      // Shown again after the trader closed it, a resident window comes back on the desk behind
+      // the windows he opened, without taking the keyboard from the one he works in.
+      w->setAttribute(Qt::WA_ShowWithoutActivating);
+      w->show();
+      w->setAttribute(Qt::WA_ShowWithoutActivating, false);
+      w->lower();
+    } else {
+      w->show();
+    }
     PlaceWindowFrame(w, std::move(frame));
   };
   auto boardHeight = [](const QRect& F) { return F.height() * 7 / 10; };

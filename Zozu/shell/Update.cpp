@@ -175,6 +175,14 @@ void TUpdate::btnUploadClick() {
     HttpSetArg(h, "server", reinterpret_cast<intptr_t>(SrvAddr.c_str()));
     HttpSetArg(h, "port", http->Port);
     HttpSetArg(h, "Context", SharedCertContext.load());
+    // A server that asks for a client certificate gets the one the login presents: in the
+    // private network the store's certificate under the placeholder password, chosen by the
+    // issuers the terminal knows; one that asks for none gets none.
+    const AnsiString password = CertMode ? CertPassword : ShellSettings.CertPlaceholder;
+    HttpSetArg(h, "cert_password", reinterpret_cast<intptr_t>(password.c_str()));
+    HttpSetArg(h, "oldIssuer", reinterpret_cast<intptr_t>(OldIssuer.c_str()));
+    HttpSetArg(h, "newIssuer", reinterpret_cast<intptr_t>(NewIssuer.c_str()));
+    HttpSetArg(h, "bakIssuer", reinterpret_cast<intptr_t>(BakIssuer.c_str()));
     // The download runs on a thread of its own while this window keeps painting and answering;
     // the transport's calls back to the main thread are served meanwhile.
     int code = RunAside([&] { return HttpsGetFile(h, path.c_str(), local.c_str()); });

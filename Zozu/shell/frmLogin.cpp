@@ -337,9 +337,10 @@ AnsiString SecureChannelRefusal(const AnsiString& failure) {
   if (failure.rfind("-1008:", 0) == 0) return "请输入正确的证书密码";
   // The server's certificate refused (an authority not trusted, another host's, out of its
   // dates), the server asking for a certificate, or a handshake that failed otherwise: each in
-  // its own words, and the login stops, since it would be refused the same way.
+  // its own words (the error table's, without the transport's code), and the login stops, since
+  // it would be refused the same way.
   for (const char* code : {"-12045:", "-12038:", "-12037:", "-12044:", "-12157:"})
-    if (failure.find(code) != AnsiString::npos) return failure;
+    if (const size_t at = failure.find(code); at != AnsiString::npos) return failure.substr(at + std::strlen(code));
   return {};
 }
 

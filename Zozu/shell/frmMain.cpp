@@ -121,6 +121,8 @@ AnsiString Attr(const XmlNode& n, const char* name, const char* def) {
 
 TMainForm::TMainForm() {
   MainForm = this;
+  // The desk's main window: the windows the trader opens stand above it and its resident windows.
+  SetDeskWindow(this);
   UseDeskDefaults();  // the desk's font and language, before the first window is made
   setWindowTitle(u"Kestrow-Ambrel[交易端]"_s);
   welcomeText_ = AnsiString(42, ' ') + "欢迎使用KestrowAmbrel！";
@@ -191,6 +193,7 @@ TMainForm::~TMainForm() {
     bsSkinData1 = nullptr;
   }
   if (MainForm == this) MainForm = nullptr;
+  if (DeskWindow() == this) SetDeskWindow(nullptr);
 }
 
 void TMainForm::LoginHandOff(bool ok) {
@@ -299,10 +302,9 @@ void TMainForm::CreateResidentWindows() {
   for (const TFunctionTable::ResidentWindow& r : FunctionTable().ResidentWindows()) {
     if (residents_.count(r.name) && residents_[r.name]) continue;
     if (r.wanted && !r.wanted()) continue;
-    // Owned by the main window, which the window system keeps them above, in the order the
-    // trader brings them forward, as the business windows.
+    // Kept by the window system just above the main window, beneath the windows the trader opens.
     QWidget* w = r.create(this);
-    OwnWindow(w, this);
+    KeepOnDesk(w);
     residents_[r.name] = w;
     if (r.hide && w) w->hide();
     PlaceOnFirstShow(w);
@@ -349,6 +351,10 @@ void TMainForm::BuildMenuFromXml(const AnsiString& menuXml) {
       AnsiString shown = "  " + text + "  ";
       QMenu* menu = bar->addMenu(FromGbk(shown));
       menu->setObjectName(FromGbk(id));
+      // A menu that drops down while it has no entry (the window menu before a window is open) is
+      // a pop-up of no size, which the window system cannot show; Qt then keeps it from the screen
+      // at every later drop, entries or not. At least a pixel, it drops down as it is.
+      menu->setMinimumSize(1, 1);
       menu->menuAction()->setShortcut(sc);
       menu->menuAction()->setVisible(id != "HIDE");
       MenuByCaption[shown] = menu;

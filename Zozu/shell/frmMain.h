@@ -237,6 +237,8 @@ class TMainForm : public QMainWindow, public TWindowListHost {
   void OpenToolWindow(const AnsiString& code);
   TAppHooks* hooks_ = nullptr;
   class TLayoutKeeper* layoutKeeper_ = nullptr;
+  // The default layout has arranged the desk once (after login).
+  bool layoutApplied_ = false;
   // ---- End of the tool bar block.
 
  protected:

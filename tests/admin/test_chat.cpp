@@ -1,5 +1,6 @@
 // The chat rooms through the windows of a logged-in terminal, its chat area opened from the menu
 // and fed by its own polls, and peers who post as their own terminals; all meet in the simulator.
+#include <QDateTime>
 #include <QFile>
 #include <QMouseEvent>
 #include <QPointer>
@@ -47,7 +48,7 @@ TEST_F(Chat, ConsentRoomAskedAnsweredEnteredTalkedAndLeft) {
   ASSERT_NE(sq, nullptr);
   EXPECT_EQ(sq->Caption(), "请求进入洽谈室");
   EXPECT_EQ(sq->Edt_Receiver->Text(), "xuser");
-  sq->Edt_fuyan->SetText("请放行|谢谢");
+  traderinput::TypeInto(sq->Edt_fuyan, std::string("请放行|谢谢"));
   EXPECT_TRUE(traderinput::Click(sq->TeEffectButton1));
   EXPECT_TRUE(manager->FRequestPending);
   EXPECT_EQ(x.Received(), (std::vector<AnsiString>{"zuser>1~利率债询价|请放行|谢谢"}));
@@ -83,37 +84,46 @@ TEST_F(Chat, ConsentRoomAskedAnsweredEnteredTalkedAndLeft) {
   EXPECT_NE(Conversation(w->pRich).find("xuser对所有人说("), AnsiString::npos);
   EXPECT_NE(Conversation(w->pRich).find("大家好"), AnsiString::npos);
   EXPECT_EQ(Pull().State().chatMsgNo, 2);
-  // Sending: 400 bytes go, 401 bytes or 201 Chinese characters do not, blanks neither.
+  // Sending, typed and sent with Enter: 400 bytes go, trimmed; 401 bytes or 201 Chinese
+  // characters do not, blanks and a line break (Ctrl+Enter) neither.
+  AnsiString chinese;
+  for (int i = 0; i < 201; ++i) chinese += "债";
   struct Case {
-    AnsiString input;
+    AnsiString typed;
+    bool lineBreak;  // Ctrl+Enter after the typing
     const char* refusal;
-  } cases[] = {{"  " + AnsiString(400, 'a') + " ", nullptr},
-               {AnsiString(401, 'a'), "不能超过400个字符！"},
-               {[] { AnsiString s; for (int i = 0; i < 201; ++i) s += "债"; return s; }(), "不能超过400个字符！"},
-               {"   \r\n", "不能发送空信息！"}};
+    AnsiString sent;
+  } cases[] = {{AnsiString(400, 'a'), false, nullptr, AnsiString(400, 'a')},
+               {"  " + AnsiString(10, 'b') + " ", false, nullptr, AnsiString(10, 'b')},
+               {AnsiString(399, 'a') + "债", false, "不能超过400个字符！", ""},
+               {chinese, false, "不能超过400个字符！", ""},
+               {"   ", true, "不能发送空信息！", ""}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.input.substr(0, 10));
+    SCOPED_TRACE(c.typed.substr(0, 10));
     (*boxes)->Clear();
     const size_t sent = Asked();
-    w->Memo_text->SetText(c.input);
+    traderinput::TypeInto(w->Memo_text, c.typed);
+    if (c.lineBreak) QTest::keyClick(w->Memo_text, Qt::Key_Return, Qt::ControlModifier);
+    const AnsiString input = w->Memo_text->Text();
+    EXPECT_EQ(input, c.typed + (c.lineBreak ? "\r\n" : ""));
     w->ComboBox_receiver->SetItemIndex(w->ComboBox_receiver->Items.IndexOf("所有人"));
     QTest::keyClick(w->Memo_text, Qt::Key_Return);
     Settle();
     if (c.refusal) {
       EXPECT_EQ(Texts(), std::vector<AnsiString>{c.refusal});
       EXPECT_EQ(Asked(), sent);
-      EXPECT_EQ(w->Memo_text->Text(), c.input);  // kept whole, also after the key
+      EXPECT_EQ(w->Memo_text->Text(), input);  // kept whole, also after the key
       continue;
     }
     const exsim::Request r = LastTo("SendMsg");
-    EXPECT_EQ(r.msg, AnsiString(400, 'a'));
+    EXPECT_EQ(r.msg, c.sent);
     EXPECT_EQ(Field(r, "dest"), "ALL");
     EXPECT_EQ(w->Memo_text->Text(), "");
     EXPECT_NE(Conversation(w->pRich).find("zuser对所有人说("), AnsiString::npos);
+    EXPECT_NE(Conversation(w->pRich).find(c.typed), AnsiString::npos);  // the echo as typed
   }
   // Ctrl+Enter only breaks the line.
-  w->Memo_text->SetText("a");
-  w->Memo_text->moveCursor(QTextCursor::End);
+  traderinput::TypeInto(w->Memo_text, std::string("a"));
   const size_t sent = Asked();
   QTest::keyClick(w->Memo_text, Qt::Key_Return, Qt::ControlModifier);
   Settle();
@@ -304,6 +314,62 @@ TEST_F(Chat, AnswerWindowsAcceptRefuseAndCountDown) {
   EXPECT_EQ(q.Received(), std::vector<AnsiString>{"zuser>3~XAB债券洽谈|进来"});
   EXPECT_EQ(answerWindow(), nullptr);
   TJSQQForm::TickMs() = 1000;
+
+  // Three requests at once: three answers, each the chat area's (which lives as long as the
+  // terminal), none another answer's; answering the first leaves the others as they were.
+  for (ChatPeer* p : {&x, &w, &q}) p->Send("zuser", "1", "1~XAB债券洽谈|" + p->user);
+  std::vector<QPointer<TJSQQForm>> answers;
+  ASSERT_TRUE(Until([&] {
+    Settle();
+    answers.clear();
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* a = qobject_cast<TJSQQForm*>(top); a && a->isVisible()) answers.emplace_back(a);
+    return answers.size() == 3;
+  }));
+  for (const QPointer<TJSQQForm>& a : answers) EXPECT_EQ(a->parentWidget(), area) << a->Edt_Sender->Text();
+  EXPECT_TRUE(traderinput::Click(answers[0]->Btn_Cancel));
+  Settle();
+  EXPECT_TRUE(Until([&] { return !answers[0]; }));
+  for (size_t i = 1; i < answers.size(); ++i) {
+    ASSERT_TRUE(answers[i]);
+    EXPECT_TRUE(answers[i]->isVisible());
+    EXPECT_EQ(answers[i]->parentWidget(), area);
+  }
+}
+
+// What another terminal writes comes with the terminal's next poll after it was sent, into the
+// talk under the exchange's date and time of its sending: the day and the clock the terminal has
+// from the exchange, not its machine's.
+TEST_F(Chat, AMessageComesWithTheNextPollUnderTheExchangesTime) {
+  ClockReachesTheTerminal();
+  auto polls = [&] {
+    size_t n = 0;
+    for (const exsim::Request& r : sim->Requests())
+      n += r.path.find("InfoRequest") != std::string::npos && r.sid == HttpParameter.Sid;
+    return n;
+  };
+  auto talk = [] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* p = qobject_cast<TP2PForm*>(top); p && p->isVisible()) return p;
+    return static_cast<TP2PForm*>(nullptr);
+  };
+  ChatPeer x(*sim, "xuser");
+  const size_t before = polls();
+  const QDateTime sent = QDateTime::fromString(FromGbk(ServerDateTime), u"yyyy-MM-dd hh:mm:ss"_s);
+  x.Send("zuser", "0", "某证券|这一笔几点成交");
+  TP2PForm* p = nullptr;
+  ASSERT_TRUE(Until([&] { return (p = talk()) && Conversation(p->pRich).find("这一笔几点成交") != AnsiString::npos; }));
+  // the poll that was on its way when it was sent, at most, and the next one
+  EXPECT_LE(polls(), before + 2);
+  const AnsiString text = Conversation(p->pRich);
+  const size_t open = text.find("xuser对zuser说("), close = text.find(")", open);
+  ASSERT_NE(open, AnsiString::npos) << text;
+  const AnsiString stamp = text.substr(open + std::string("xuser对zuser说(").size(), close - open - std::string("xuser对zuser说(").size());
+  const QDateTime shown = QDateTime::fromString(FromGbk(stamp), u"yyyy-MM-dd hh:mm:ss"_s);
+  ASSERT_TRUE(shown.isValid()) << stamp;
+  EXPECT_EQ(shown.date(), sent.date());
+  EXPECT_LE(std::abs(sent.secsTo(shown)), 10) << stamp << " for " << ServerDateTime;
+  p->close();
 }
 
 TEST_F(Chat, OneToOneTalkFlashesAndIsSavedAsRichText) {
@@ -335,7 +401,7 @@ TEST_F(Chat, OneToOneTalkFlashesAndIsSavedAsRichText) {
   sim->Push(2000, "20240103093100");
   ASSERT_TRUE(Until([&] { return ServerDateTime.rfind("2024-01-03 09:31", 0) == 0; }));
   const AnsiString firm = sim->scenario().FindParticipant(sim->scenario().FindTrader("zuser")->participant)->name;
-  p->Memo_text->SetText(" 可以");
+  traderinput::TypeInto(p->Memo_text, std::string(" 可以"));
   EXPECT_TRUE(traderinput::Click(p->Btn_Send));
   Settle();
   const exsim::Request r = LastTo("MsgSendServlet");
@@ -418,7 +484,7 @@ TEST_F(Chat, QuoteBoardOpensTheTalkWithTheQuotesTrader) {
   EXPECT_TRUE(p->isVisible());
   EXPECT_EQ(p->Caption(), "交易洽谈－xuser(" + xFirm + ")");
   // What is written reaches the trader, and his answer comes into the same window.
-  p->Memo_text->SetText("这只券还能谈吗");
+  traderinput::TypeInto(p->Memo_text, std::string("这只券还能谈吗"));
   EXPECT_TRUE(traderinput::Click(p->Btn_Send));
   Settle();
   ChatPeer x(*sim, "xuser");
@@ -463,7 +529,7 @@ TEST_F(Chat, RoomFinderAndRoomCreation) {
     WhenModal finder([&](QWidget* m) {
       auto* f = qobject_cast<TDWFJForm*>(m);
       ASSERT_NE(f, nullptr);
-      f->Edt_name->SetText(c.text);
+      traderinput::TypeInto(f->Edt_name, std::string(c.text));
       EXPECT_TRUE(traderinput::Click(f->TeEffectButton1));
     });
     EXPECT_TRUE(traderinput::Click(area->btn_Locate));
@@ -476,7 +542,7 @@ TEST_F(Chat, RoomFinderAndRoomCreation) {
   WhenModal finder([&](QWidget* m) {
     auto* f = qobject_cast<TDWFJForm*>(m);
     ASSERT_NE(f, nullptr);
-    f->Edt_name->SetText("ab");
+    traderinput::TypeInto(f->Edt_name, std::string("ab"));
     EXPECT_TRUE(traderinput::Click(f->TeEffectButton1));
   });
   EXPECT_TRUE(traderinput::Click(area->btn_Locate));
@@ -493,16 +559,16 @@ TEST_F(Chat, RoomFinderAndRoomCreation) {
   WhenModal creation([&](QWidget* m) {
     add = qobject_cast<TADDROOMForm*>(m);
     ASSERT_NE(add, nullptr);
-    add->Edt_RoomName->SetText(" 新洽谈室 ");
+    traderinput::TypeInto(add->Edt_RoomName, std::string(" 新洽谈室 "));
     for (const char* max : maxima) {
       SCOPED_TRACE(max);
       (*boxes)->Clear();
-      add->Edt_max->SetText(max);
+      traderinput::TypeInto(add->Edt_max, std::string(max));
       EXPECT_TRUE(traderinput::Click(add->Btn_Create));
       EXPECT_EQ(Texts(), std::vector<AnsiString>{"\"最大人数\"输入不正确！"});
     }
-    add->Edt_max->SetText("99");
-    add->CheckBox1->SetChecked(false);
+    traderinput::TypeInto(add->Edt_max, std::string("99"));
+    if (add->CheckBox1->isChecked()) EXPECT_TRUE(traderinput::Click(add->CheckBox1));
     EXPECT_TRUE(traderinput::Click(add->Btn_Create));
   }, [](QWidget* m) { return qobject_cast<TADDROOMForm*>(m) != nullptr; });
   EXPECT_TRUE(traderinput::Click(area->btn_New));
@@ -519,7 +585,7 @@ TEST_F(Chat, RoomFinderAndRoomCreation) {
   WhenModal taken([&](QWidget* m) {
     auto* again = qobject_cast<TADDROOMForm*>(m);
     ASSERT_NE(again, nullptr);
-    again->Edt_RoomName->SetText("新洽谈室");
+    traderinput::TypeInto(again->Edt_RoomName, std::string("新洽谈室"));
     (*boxes)->Clear();
     EXPECT_TRUE(traderinput::Click(again->Btn_Create));
     ASSERT_EQ(Texts().size(), 1u);

@@ -64,9 +64,9 @@ TEST_F(ChatFlow, ConsentRoomAcrossFirmsWithTalkAndInvitation) {
   QTimer::singleShot(0, [] {
     auto* add = Shown<TADDROOMForm>();
     ASSERT_NE(add, nullptr);
-    add->Edt_RoomName->SetText("跨机构洽谈");
-    add->Edt_max->SetText("10");
-    add->CheckBox1->SetChecked(true);
+    traderinput::TypeInto(add->Edt_RoomName, std::string("跨机构洽谈"));
+    traderinput::TypeInto(add->Edt_max, std::string("10"));
+    if (!add->CheckBox1->isChecked()) EXPECT_TRUE(traderinput::Click(add->CheckBox1));
     EXPECT_TRUE(traderinput::Click(add->Btn_Create));
   });
   EXPECT_TRUE(traderinput::Click(area->btn_New));

@@ -1,15 +1,19 @@
 // The desk walker: two terminals of two firms, logged in against one exchange simulator, each
 // walked at random (in an order its seed gives) through what a trader can reach: the menu's
 // entries and the tool bar's buttons, the enabled buttons and the default action of every window
-// they open, a double-click on a row of each list, an answer to every box and the close of every
-// window. It fails when a terminal crashes, aborts or a sanitizer reports, and says the seed and
-// the last steps of that terminal.
+// they open, a double-click on a row of each list and of the chat room list, an answer to every
+// box and the close of every window, the skins and the default layout, a window minimised and
+// taken back from 窗口(W), and the close of a window that others were opened from. It fails when
+// a terminal crashes, aborts or a sanitizer reports, and, on an X display with a window manager
+// (tests/shell/desktop.sh), when after a step a window the walk opened stands under the main
+// window or a resident window; it says the seed and the last steps of that terminal.
 //
 //   desk_walker [--seed N] [--seconds S] [--verbose]   the two terminals against a simulator of
 //                                                     its own (--verbose: every step as it goes)
 //   desk_walker --terminal USER PASS PORT SEED SECONDS STORE LOGINCERT    one terminal (a child)
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -26,6 +30,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -38,6 +43,8 @@
 #include <vector>
 
 #include "CASecurity.h"
+#include "ChatArea.h"
+#include "ChatManager.h"
 #include "DLLLoader.h"
 #include "Functions.h"
 #include "HttpClient.h"
@@ -45,19 +52,26 @@
 #include "Lamps.h"
 #include "Launcher.h"
 #include "Messages.h"
+#include "Ownership.h"
 #include "ShellSettings.h"
 #include "Synchronizer.h"
 #include "XmlGrid.h"
 #include "exsim.h"
 #include "frmLogin.h"
 #include "frmMain.h"
+#include "desk_stacking.h"
 #include "gbk.h"
 #include "grid_input.h"
 #include "login_window.h"
 #include "testcerts.h"
+#include "trader_input.h"
 #include "wait.h"
 
 using namespace Qt::StringLiterals;
+
+// On the X display the session bus library, which the window system's platform loads, keeps a
+// buffer to the end of the program.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace {
 
@@ -92,6 +106,10 @@ class Walker : public QObject {
     while (clock.elapsed() < seconds_ * 1000LL && form_.isVisible()) {
       Step();
       QTest::qWait(static_cast<int>(Pick(40)) + 10);
+      if (!StandAboveTheDesk()) {
+        answering_.stop();
+        return 4;
+      }
     }
     // Every window still open is closed at the end, its boxes answered; a window its close
     // keeps (a question answered no) is tried again in the next round.
@@ -114,12 +132,47 @@ class Walker : public QObject {
 
   // How long a closed window may take to leave the desk before the walk goes on without it.
   static constexpr int kGoneMs = 10000;
+  // How long the window manager may take to stack the windows after a step.
+  static constexpr int kStackingMs = 15000;
 
  private:
   size_t Pick(size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(random_); }
   void Say(const QString& what) {
     std::printf("step %d: %s\n", ++steps_, what.toUtf8().constData());
     std::fflush(stdout);
+  }
+
+  // Whether the windows the walk opened stand above the main window and the resident windows, as
+  // the window manager stacks them once it has taken the step's changes; where no window manager
+  // stacks the windows, there is nothing to read.
+  bool StandAboveTheDesk() {
+    if (!qEnvironmentVariableIsSet("ZOZU_WINDOW_MANAGER") || QGuiApplication::platformName() != u"xcb"_s) return true;
+    auto opened = [this] {
+      std::vector<QPointer<QWidget>> out;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &form_ && w->isVisible() && !OnDesk(w) && w->windowType() != Qt::Popup &&
+            w->windowType() != Qt::ToolTip && !qobject_cast<QMenu*>(w))
+          out.emplace_back(w);
+      return out;
+    };
+    if (testwait::Until([&] { return bool(AboveTheDesk(form_, opened())); }, kStackingMs)) return true;
+    const ::testing::AssertionResult seen = AboveTheDesk(form_, opened());
+    if (seen) return true;
+    std::vector<QWidget*> all;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && StackPlace(w) >= 0) all.push_back(w);
+    QStringList order;
+    const xcb_window_t root = RootX();
+    for (QWidget* w : Stacked(all)) {
+      const xcb_window_t above = TransientFor(w);
+      QString of = above == 0 ? u"-"_s : above == root ? u"desk"_s : u"?"_s;
+      for (QWidget* o : all)
+        if (above != 0 && above == static_cast<xcb_window_t>(o->winId())) of = o->windowTitle();
+      order << w->windowTitle() + u" ["_s + of + u"]"_s;
+    }
+    Say(u"FAILED: after the step, "_s + QString::fromStdString(seen.message()) + u"; from the bottom: "_s +
+        order.join(u" < "_s));
+    return false;
   }
 
   // The trader's windows other than the main window that stand now.
@@ -154,9 +207,25 @@ class Walker : public QObject {
     return out;
   }
 
+  // The windows that came up since the last step were opened from the window that step acted in.
+  void NoteOpened(const std::vector<QWidget*>& windows) {
+    for (QWidget* w : windows)
+      if (std::none_of(seen_.begin(), seen_.end(), [w](const QPointer<QWidget>& s) { return s == w; }) && actedIn_ &&
+          actedIn_ != w && !OnDesk(w))
+        openedFrom_.emplace_back(w, actedIn_);
+    seen_.assign(windows.begin(), windows.end());
+    std::erase_if(openedFrom_, [](const auto& p) { return !p.first || !p.second || !p.first->isVisible(); });
+    actedIn_ = nullptr;
+  }
+
   void Step() {
     const std::vector<QWidget*> windows = Windows();
-    const size_t kind = Pick(windows.empty() ? 3 : 8);
+    NoteOpened(windows);
+    const size_t kind = Pick(windows.empty() ? 3 : 15);
+    if (kind >= 8) {
+      DeskStep(kind, windows);
+      return;
+    }
     if (kind == 7 || (windows.empty() && kind == 2)) {
       std::vector<TStatusLamp*> lamps;
       for (TStatusLamp* l : form_.findChildren<TStatusLamp*>())
@@ -181,6 +250,7 @@ class Walker : public QObject {
       QTest::mouseClick(b, Qt::LeftButton);
     } else {
       QPointer<QWidget> w = windows[Pick(windows.size())];
+      actedIn_ = w;
       const QString name = QString::fromLatin1(w->metaObject()->className()) + u" "_s + w->windowTitle();
       if (kind <= 3) {
         const std::vector<QAbstractButton*> buttons = Buttons(w);
@@ -211,6 +281,79 @@ class Walker : public QObject {
         w->close();
       }
     }
+  }
+
+  static QString NameOf(QWidget* w) { return QString::fromLatin1(w->metaObject()->className()) + u" "_s + w->windowTitle(); }
+
+  // What the trader does with the desk as a whole: a skin, the default layout, a window
+  // minimised and taken back from 窗口(W), the close of a window others were opened from, a room
+  // of the chat room list.
+  void DeskStep(size_t kind, const std::vector<QWidget*>& windows) {
+    std::vector<QWidget*> opened;  // shown, not minimised, not of the desk
+    for (QWidget* w : windows)
+      if (!OnDesk(w) && !w->isMinimized() && !qobject_cast<QFileDialog*>(w) && w->windowModality() == Qt::NonModal)
+        opened.push_back(w);
+    if (kind == 8 && form_.bsSkinSelect && form_.bsSkinSelect->isVisible()) {
+      const int skin = static_cast<int>(Pick(static_cast<size_t>(form_.bsSkinSelect->count())));
+      Say(u"skin "_s + form_.bsSkinSelect->itemText(skin));
+      traderinput::ChooseRowInBox(form_.bsSkinSelect, skin);
+    } else if (kind == 9 && form_.bsSkinSpeedButton1 && form_.bsSkinSpeedButton1->isVisible()) {
+      Say(u"tool button 默认布局"_s);
+      QTest::mouseClick(form_.bsSkinSpeedButton1, Qt::LeftButton);
+    } else if (kind == 10 && !opened.empty()) {
+      QWidget* w = opened[Pick(opened.size())];
+      Say(u"minimise "_s + NameOf(w));
+      w->showMinimized();
+    } else if (kind == 11) {
+      std::vector<QWidget*> minimised;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &form_ && w->isVisible() && w->isMinimized() && !OnDesk(w)) minimised.push_back(w);
+      if (minimised.empty()) return;
+      QWidget* w = minimised[Pick(minimised.size())];
+      Say(u"take back "_s + NameOf(w) + u" from 窗口(W)"_s);
+      TakeBack(w);
+    } else if (kind == 12 && !openedFrom_.empty()) {
+      QPointer<QWidget> opener = openedFrom_[Pick(openedFrom_.size())].second;
+      if (!opener || !opener->isVisible()) return;
+      Say(u"close "_s + NameOf(opener) + u", which others were opened from"_s);
+      opener->close();
+    } else if (kind >= 13) {
+      auto* area = qobject_cast<TChatArea*>(form_.ResidentWindow("TChatArea"));
+      if (area == nullptr) return;
+      if (!area->isVisible() || area->lv_room->topLevelItemCount() == 0) {
+        Say(u"tool button 洽谈"_s);
+        QTest::mouseClick(form_.TeSpeedButton8, Qt::LeftButton);
+        return;
+      }
+      QTreeWidgetItem* room = area->lv_room->topLevelItem(
+          static_cast<int>(Pick(static_cast<size_t>(area->lv_room->topLevelItemCount()))));
+      Say(u"in the chat room list: double-click "_s + room->text(kRoomName));
+      actedIn_ = area;
+      traderinput::DoubleClickItem(area->lv_room, room);
+    }
+  }
+
+  // A minimised window brought back through its entry of 窗口(W), dropped down with the mouse;
+  // one the menu does not list comes back as the window list brings it.
+  void TakeBack(QWidget* w) {
+    QMenuBar* bar = form_.menuBar();
+    QMenu* menu = nullptr;
+    for (QAction* a : bar->actions())
+      if (a->menu() && a->text().contains(u"窗口"_s)) menu = a->menu();
+    QAction* entry = nullptr;
+    if (menu)
+      for (QAction* a : menu->actions())
+        if (a->isVisible() && a->text() == w->windowTitle()) entry = a;
+    if (entry == nullptr) {
+      BringWindowForward(w);
+      return;
+    }
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    if (!testwait::Until([&] { return menu->isVisible(); }, kGoneMs)) {
+      Say(u"窗口(W) did not drop down"_s);
+      return;
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
   }
 
   // Boxes get a click on one of their buttons; other modal windows (a file or print dialog, a
@@ -259,6 +402,11 @@ class Walker : public QObject {
   int steps_ = 0;
   int looks_ = 0;
   int escapes_ = 0;
+  // The window the last step acted in, the windows standing before this step, and which window
+  // each window still open was opened from.
+  QPointer<QWidget> actedIn_;
+  std::vector<QPointer<QWidget>> seen_;
+  std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>> openedFrom_;
 };
 
 // One terminal: logged in to the simulator at port through the login window, then walked.

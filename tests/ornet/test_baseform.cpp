@@ -15,6 +15,7 @@
 #include "HttpClient.h"
 #include "HttpParameter.h"
 #include "Messages.h"
+#include "Ownership.h"
 #include "XmlGrid.h"
 #include "baseForm.h"
 #include "exsim.h"
@@ -113,6 +114,48 @@ TEST_F(BaseFormTest, AWindowIsOwnedByTheOneItIsOpenedFromAndOutlivesIt) {
   EXPECT_TRUE(entry->isVisible());
   EXPECT_EQ(entry->parentWidget(), form.data());
   delete entry.data();
+}
+
+// With a desk, a window made without an owner belongs to the desk's main window, whichever
+// window it is opened from: the window it came from may close or hide, and it stays on the desk.
+// Made from a window shown modally, it belongs to that window, the only one the trader can work
+// in then. The desk's resident windows are marked as the desk's.
+TEST_F(BaseFormTest, AWindowMadeOnTheDeskBelongsToItsMainWindow) {
+  QWidget main;
+  main.show();
+  SetDeskWindow(&main);
+  QWidget resident(&main, Qt::Window);
+  KeepOnDesk(&resident);
+  EXPECT_EQ(resident.parentWidget(), &main);
+  EXPECT_TRUE(OnDesk(&main));
+  EXPECT_TRUE(OnDesk(&resident));
+  resident.show();
+  resident.activateWindow();
+  ASSERT_TRUE(testwait::Until([&] { return QApplication::activeWindow() == &resident; }));
+  QPointer<TbaseForm> opened = new TbaseForm();
+  EXPECT_EQ(opened->parentWidget(), &main);
+  EXPECT_FALSE(OnDesk(opened));
+  opened->show();
+  opened->activateWindow();
+  ASSERT_TRUE(testwait::Until([&] { return QApplication::activeWindow() == opened.data(); }));
+  QPointer<TbaseForm> next = new TbaseForm();
+  EXPECT_EQ(next->parentWidget(), &main) << "owned by the window it came from";
+  QPointer<TbaseForm> modal = new TbaseForm(), fromModal;
+  QTimer::singleShot(0, [&] {
+    fromModal = new TbaseForm();
+    modal->close();
+  });
+  modal->ShowModal();
+  ASSERT_TRUE(fromModal);
+  EXPECT_EQ(fromModal->parentWidget(), modal.data());
+  delete next.data();
+  delete opened.data();
+  delete modal.data();
+  EXPECT_TRUE(fromModal) << "handed on with the window shown modally";
+  EXPECT_EQ(fromModal->parentWidget(), &main);
+  delete fromModal.data();
+  SetDeskWindow(nullptr);
+  EXPECT_FALSE(OnDesk(&main));
 }
 
 TEST_F(BaseFormTest, CommitMakesTheRecordAndAFailedCheckKeepsTheLastOne) {

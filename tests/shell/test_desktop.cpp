@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -41,10 +43,19 @@
 #include "Lamps.h"
 #include "grid_input.h"
 #include "post_as.h"
+#include "other_trader.h"
 #include "trader_input.h"
 #include "Launcher.h"
 #include "Update.h"
 #include "update_countdown.h"
+#include "desk_stacking.h"
+#include "ChatArea.h"
+#include "ChatManager.h"
+#include "Functions.h"
+#include "frmQuoteSpace.h"
+#include "XmlDom.h"
+#include <QTreeWidget>
+#include <QComboBox>
 
 using namespace Qt::StringLiterals;
 
@@ -68,6 +79,14 @@ class Desktop : public TerminalTest {
     LogIn(user, pwd);
     ASSERT_TRUE(Until([&] { return form->isVisible() && form->trader->text().startsWith(u"用户:"_s); }));
   }
+  // The trader brings w in front (a click on its frame, which the window manager answers so; a
+  // request it turns down as older than the last window it focused is made again).
+  void WorkOn(QWidget* w) {
+    ASSERT_TRUE(testwait::RepeatUntil([&] { w->raise(); w->activateWindow(); },
+                                      [&] { return QApplication::activeWindow() == w; }))
+        << w->metaObject()->className() << " not active: "
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+  }
   void Shoot(const QString& name) {
     QScreen* screen = QGuiApplication::primaryScreen();
     EXPECT_TRUE(screen->grabWindow(0).save(ArtifactsFolder() + u"/"_s + name + u".png"_s));
@@ -76,21 +95,6 @@ class Desktop : public TerminalTest {
 
 // Whether a window manager frames, stacks and focuses the windows (desktop.sh started one).
 bool WindowManagerRuns() { return qEnvironmentVariableIsSet("ZOZU_WINDOW_MANAGER"); }
-// The X window of w's that stands on the root: the window manager's frame around it once the
-// manager has taken it, else w's own.
-xcb_window_t TopLevelX(QWidget* w) {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_window_t top = static_cast<xcb_window_t>(w->winId());
-  if (x11 == nullptr) return top;
-  xcb_connection_t* c = x11->connection();
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-  for (;;) {
-    std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> t(xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr),
-                                                               &free);
-    if (!t || t->parent == root || t->parent == XCB_WINDOW_NONE) return top;
-    top = t->parent;
-  }
-}
 // The window has its frame, where a window manager draws one: the screen's own tree says so,
 // whatever Qt has heard of the frame's margins yet.
 bool Framed(QWidget* w) { return !WindowManagerRuns() || TopLevelX(w) != static_cast<xcb_window_t>(w->winId()); }
@@ -162,40 +166,6 @@ TEST_F(Desktop, RequestForQuoteWindowsOpenInTheFreeArea) {
   }
 }
 
-// The place of w's top-level X window (the window manager's frame around it) in the stacking
-// order of the screen, from the bottom; -1 when it is not there.
-int StackPlace(QWidget* w) {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr || !w->isVisible()) return -1;
-  xcb_connection_t* c = x11->connection();
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-  auto tree = [c](xcb_window_t id) {
-    return std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)>(
-        xcb_query_tree_reply(c, xcb_query_tree(c, id), nullptr), &free);
-  };
-  const xcb_window_t top = TopLevelX(w);
-  auto all = tree(root);
-  if (!all) return -1;
-  const xcb_window_t* children = xcb_query_tree_children(all.get());
-  for (int i = 0; i < xcb_query_tree_children_length(all.get()); ++i)
-    if (children[i] == top) return i;
-  return -1;
-}
-
-// The window the window manager is told to keep w above (WM_TRANSIENT_FOR); 0 when none.
-xcb_window_t TransientFor(QWidget* w) {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr) return 0;
-  xcb_connection_t* c = x11->connection();
-  std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> p(
-      xcb_get_property_reply(c, xcb_get_property(c, 0, static_cast<xcb_window_t>(w->winId()), XCB_ATOM_WM_TRANSIENT_FOR,
-                                                 XCB_ATOM_WINDOW, 0, 1),
-                             nullptr),
-      &free);
-  if (!p || xcb_get_property_value_length(p.get()) < 4) return 0;
-  return *static_cast<const xcb_window_t*>(xcb_get_property_value(p.get()));
-}
-
 // Whether the window manager is told to keep w above the others (_NET_WM_STATE_ABOVE).
 bool KeptAbove(QWidget* w) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -232,17 +202,6 @@ std::vector<QWidget*> TradersWindows() {
         w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip && w->windowType() != Qt::Tool)
       out.push_back(w);
   return out;
-}
-
-// The windows from the bottom of the window manager's stacking order to its top.
-// Each place is read once: the window manager may restack while the windows are sorted, and a
-// sort whose order changes under it runs off its ends.
-std::vector<QWidget*> Stacked(std::vector<QWidget*> windows) {
-  std::vector<std::pair<int, QWidget*>> placed;
-  for (QWidget* w : windows) placed.emplace_back(StackPlace(w), w);
-  std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (size_t i = 0; i < placed.size(); ++i) windows[i] = placed[i].second;
-  return windows;
 }
 
 // windows without w, in the order they stand.
@@ -765,14 +724,6 @@ class ConnectInbox : public Desktop {
     ASSERT_EQ(PostAs(*sim, sim->OpenSession("zuser"), "1128", "019001~B~1~T10201~11001~A101000001~100.5~100~~2~"), "");
     ASSERT_TRUE(Until([&] { return Rows() == rowsAfter && form->LampFlag("OTOpic"); }));
   }
-  // The trader brings w in front (a click on its frame, which the window manager answers so; a
-  // request it turns down as older than the last window it focused is made again).
-  void WorkOn(QWidget* w) {
-    ASSERT_TRUE(testwait::RepeatUntil([&] { w->raise(); w->activateWindow(); },
-                                      [&] { return QApplication::activeWindow() == w; }))
-        << w->metaObject()->className() << " not active: "
-        << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
-  }
   void OpenByLamp() {
     QTest::mouseClick(form->Lamp("OTOpic"), Qt::LeftButton);
   }
@@ -810,15 +761,305 @@ TEST_F(ConnectInbox, TheConfirmationStandsAboveTheMainWindowOnceTheInboxIsClosed
     return confirm && confirm->isVisible() && StackPlace(confirm) >= 0;
   }));
   // The inbox closed with Esc, then the trader goes on in the main window: the confirmation is
-  // one the window manager keeps above the main window (not above the closed inbox), and stands
+  // one the window manager keeps above the whole desk (not above the closed inbox), and stands
   // there.
   QTest::keyClick(inbox, Qt::Key_Escape);
   ASSERT_TRUE(Until([&] { return !inbox->isVisible(); }));
   form->raise();
-  EXPECT_TRUE(Until([&] { return TransientFor(confirm) == TopLevelX(form.get()) || TransientFor(confirm) == form->winId(); }))
-      << "kept above another window than the main window";
+  EXPECT_TRUE(Until([&] { return TransientFor(confirm) == RootX(); })) << "kept above one window, not the desk";
   EXPECT_TRUE(Until([&] { return StackPlace(confirm) > StackPlace(form.get()); })) << Names(Stacked(TradersWindows())).toStdString();
   EXPECT_TRUE(confirm->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// 窗口(W) pressed with the mouse: its menu drops down, on the screen, listing the open windows.
+::testing::AssertionResult WindowMenuDrops(TMainForm& form, const QStringList& captions) {
+  QMenuBar* bar = form.menuBar();
+  QAction* item = nullptr;
+  for (QAction* a : bar->actions())
+    if (a->text().contains(u"窗口"_s)) item = a;
+  if (item == nullptr || item->menu() == nullptr) return ::testing::AssertionFailure() << "no 窗口(W) menu";
+  QMenu* menu = item->menu();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(item).center());
+  const bool dropped = testwait::Until([&] { return menu->isVisible() && MappedOnScreen(menu); });
+  QStringList listed;
+  for (QAction* a : menu->actions())
+    if (a->isVisible() && !a->isSeparator()) listed << a->text();
+  const bool visible = menu->isVisible();
+  if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
+  testwait::Until([&] { return !menu->isVisible(); });
+  if (!dropped)
+    return ::testing::AssertionFailure() << "the menu did not drop down (" << (visible ? "shown by Qt" : "not shown")
+                                         << ", " << listed.size() << " entries)";
+  if (listed != captions)
+    return ::testing::AssertionFailure() << "lists " << listed.join(u", "_s).toStdString() << " for "
+                                         << captions.join(u", "_s).toStdString();
+  return ::testing::AssertionSuccess();
+}
+
+// 窗口(W), pressed before any window is open, drops down nothing; pressed again with one to eleven
+// windows open, and as they close, it drops down each time on the screen with their captions, in
+// the order they were opened; once all are closed it is empty again, and drops down with the next.
+// (Pressed while empty, its pop-up was a window of no size, which the X display cannot map: Qt
+// then kept it from the screen at every later press, whatever its entries.)
+TEST_F(Desktop, TheWindowMenuDropsDownWhateverWindowsAreOpen) {
+  if (!WindowManagerRuns()) GTEST_SKIP() << "the trader's desktop needs a window manager";
+  Start("zuser", "zpass");
+  QStringList open;
+  EXPECT_TRUE(WindowMenuDrops(*form, open)) << "with no window open";
+  std::vector<QPointer<QWidget>> windows;
+  auto openFromMenu = [&](const char* code) {
+    const std::vector<QWidget*> before = TradersWindows();
+    form->GetMenuByKey(code)->trigger();
+    QWidget* w = nullptr;
+    EXPECT_TRUE(Until([&] {
+      for (QWidget* t : TradersWindows())
+        if (std::find(before.begin(), before.end(), t) == before.end()) w = t;
+      return w != nullptr;
+    }));
+    if (w == nullptr) return;
+    windows.emplace_back(w);
+    open << w->windowTitle();
+  };
+  auto closeWindow = [&](const QPointer<QWidget>& w) {
+    open.removeOne(w->windowTitle());
+    w->close();
+    // its entry goes as the window is freed
+    EXPECT_TRUE(Until([&] { return !w; })) << "the window was not freed";
+  };
+  for (const char* code : {"BJ", "BJCWCJ", "ZXYH", "CJMXB", "QDBJCX", "CJMXCX", "DDBJCX", "QDBJMXB", "ZQCX", "DDBJMXB", "YJBGGL"}) {
+    SCOPED_TRACE(code);
+    openFromMenu(code);
+    EXPECT_TRUE(WindowMenuDrops(*form, open));
+  }
+  for (size_t i : {2u, 0u, 4u}) {
+    SCOPED_TRACE(windows[i]->windowTitle().toStdString());
+    closeWindow(windows[i]);
+    EXPECT_TRUE(WindowMenuDrops(*form, open));
+  }
+  for (const QPointer<QWidget>& w : windows)
+    if (w) closeWindow(w);
+  EXPECT_TRUE(WindowMenuDrops(*form, open)) << "with every window closed";
+  openFromMenu("ZQCX");
+  EXPECT_TRUE(WindowMenuDrops(*form, open)) << "with one window open again";
+}
+
+}  // namespace
+
+namespace {
+
+// The names of the shown windows in the order they stand, for the failures.
+QString Stacking() {
+  std::vector<QWidget*> all;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && StackPlace(w) >= 0) all.push_back(w);
+  return Names(Stacked(all));
+}
+
+// Sends the window manager's close of a frame (WM_DELETE_WINDOW), as its close button or Alt+F4
+// sends it, to w.
+void CloseFromTheFrame(QWidget* w) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  ASSERT_NE(x11, nullptr);
+  xcb_connection_t* c = x11->connection();
+  auto atom = [c](const char* name) {
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> r(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name), nullptr), &free);
+    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+  };
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = static_cast<xcb_window_t>(w->winId());
+  event.type = atom("WM_PROTOCOLS");
+  event.data.data32[0] = atom("WM_DELETE_WINDOW");
+  event.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(c, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+  xcb_flush(c);
+}
+
+// What the trader opens stays above the main window and the resident windows whatever he does
+// next: he closes the window a room was opened from, chooses every skin, asks for the default
+// layout, brings the board forward, minimises a window and takes it back from 窗口(W), and
+// closes the window he opened another one from.
+TEST_F(Desktop, TheWindowsTheTraderOpensStayAboveTheDeskWhateverHeDoes) {
+  if (!WindowManagerRuns()) GTEST_SKIP() << "stacking needs a window manager";
+  ScopedMessageRecorder boxes;  // the talk's and the room's notices are not the point here
+  Start("zuser", "zpass");
+  std::vector<QPointer<QWidget>> opened;
+  auto check = [&](const char* after) {
+    EXPECT_TRUE(Until([&] { return bool(AboveTheDesk(*form, opened)); }))
+        << "after " << after << ": " << AboveTheDesk(*form, opened).message() << "\n" << Stacking().toStdString();
+  };
+  auto newWindow = [&](const std::vector<QWidget*>& before) {
+    QWidget* w = nullptr;
+    Until([&] {
+      for (QWidget* t : TradersWindows())
+        if (std::find(before.begin(), before.end(), t) == before.end() && StackPlace(t) >= 0) w = t;
+      return w != nullptr;
+    });
+    return w;
+  };
+  for (const char* code : {"YJBGGL", "CJMXB"}) {
+    const std::vector<QWidget*> before = TradersWindows();
+    ASSERT_TRUE(traderinput::Choose(form->GetMenuByKey(code)));
+    QWidget* w = newWindow(before);
+    ASSERT_NE(w, nullptr) << code;
+    opened.emplace_back(w);
+  }
+  check("opening two windows from the menu");
+
+  // A chat room entered from the room list, whose window then closes.
+  auto* area = qobject_cast<TChatArea*>(form->ResidentWindow("TChatArea"));
+  ASSERT_NE(area, nullptr);
+  QTest::mouseClick(form->TeSpeedButton8, Qt::LeftButton);
+  ASSERT_TRUE(Until([&] { return area->isVisible() && area->lv_room->topLevelItemCount() > 0; }));
+  QTreeWidgetItem* open = nullptr;
+  for (int i = 0; i < area->lv_room->topLevelItemCount() && open == nullptr; ++i) {
+    QTreeWidgetItem* item = area->lv_room->topLevelItem(i);
+    if (item->text(kRoomConsent) == u"否"_s && item->text(kRoomCount) != item->text(kRoomMax)) open = item;
+  }
+  ASSERT_NE(open, nullptr) << "no room to enter without consent";
+  traderinput::DoubleClickItem(area->lv_room, open);
+  QWidget* room = nullptr;
+  ASSERT_TRUE(Until([&] { return (room = WindowManager->GetWindow("CHAT_Form")) && room->isVisible(); }))
+      << (boxes->Boxes().empty() ? AnsiString("no box") : boxes->Boxes().back().text) << " room " << ToGbk(open->text(0));
+  opened.emplace_back(room);
+  ASSERT_TRUE(traderinput::Click(area->TeButton1));  // 关闭
+  ASSERT_TRUE(Until([&] { return !area->isVisible(); }));
+  check("closing the room list");
+  ASSERT_TRUE(traderinput::Choose(form->GetMenuByKey("ZQCX")));
+  check("opening another window");
+
+  // A talk with a quote's trader, from the board.
+  auto* board = qobject_cast<TfrmQuoteSpace*>(form->ResidentWindow("TfrmQuoteSpace"));
+  ASSERT_NE(board, nullptr);
+  TXMLGrid* quotes = board->BOQGrid;
+  // muser's two-way quote of 019101, from his terminal's session.
+  OtherTrader quoter(*sim, "muser");
+  ASSERT_EQ(quoter.Post("1000", "019101~3000~99.321~101.987~3000~~~~~12001~~~B102000001~N~~N~~~~~1~~N~ALL~1"), "");
+  int row = -1;
+  ASSERT_TRUE(Until([&] { return (row = gridinput::RowOfField(quotes, "BOQ_BUY_PRICE", "99.321")) > 0; }))
+      << "no quote on the board";
+  {
+    const std::vector<QWidget*> before = TradersWindows();
+    gridinput::ClickRow(quotes, row);
+    gridinput::ContextMenuAt(quotes, 3, row);
+    ASSERT_TRUE(traderinput::ChooseInPopup(u"洽谈"_s));
+    QWidget* talk = newWindow(before);
+    ASSERT_NE(talk, nullptr) << "no talk";
+    opened.emplace_back(talk);
+  }
+  check("opening a talk from the board");
+
+  for (int i = 0; i < form->bsSkinSelect->count(); ++i) {
+    SCOPED_TRACE(form->bsSkinSelect->itemText(i).toStdString());
+    const int skin = (form->bsSkinSelect->currentIndex() + 1) % form->bsSkinSelect->count();
+    ASSERT_TRUE(traderinput::ChooseRowInBox(form->bsSkinSelect, skin));
+    check("choosing a skin");
+  }
+  ASSERT_TRUE(traderinput::Click(form->bsSkinSpeedButton1));  // 默认布局
+  check("the default layout");
+  // Two resident windows closed, then shown again by the default layout: behind the trader's.
+  for (const char* name : {"TTradeForm", "TFormSelfBoq"}) {
+    QWidget* r = form->ResidentWindow(name);
+    ASSERT_NE(r, nullptr) << name;
+    r->close();
+    ASSERT_TRUE(Until([&] { return !r->isVisible(); })) << name;
+  }
+  ASSERT_TRUE(traderinput::Click(form->bsSkinSpeedButton1));
+  ASSERT_TRUE(Until([&] { return form->ResidentWindow("TTradeForm")->isVisible() && form->ResidentWindow("TFormSelfBoq")->isVisible(); }));
+  check("the default layout showing closed resident windows again");
+
+  WorkOn(board);
+  check("bringing the board forward");
+
+  // Minimised, a window goes alone; it comes back from 窗口(W).
+  QPointer<QWidget> minimised = opened[1];
+  minimised->showMinimized();
+  ASSERT_TRUE(Until([&] { return minimised->isMinimized() && !MappedOnScreen(minimised); }));
+  EXPECT_FALSE(form->isMinimized());
+  EXPECT_TRUE(MappedOnScreen(form.get()));
+  for (QWidget* r : ShownResidents(*form)) EXPECT_TRUE(MappedOnScreen(r)) << r->windowTitle().toStdString();
+  for (const QPointer<QWidget>& w : opened)
+    if (w != minimised) EXPECT_TRUE(MappedOnScreen(w) && !w->isMinimized()) << w->windowTitle().toStdString();
+  check("minimising a window");
+  QMenu* windowMenu = nullptr;
+  for (QAction* a : form->menuBar()->actions())
+    if (a->text().contains(u"窗口"_s)) windowMenu = a->menu();
+  ASSERT_NE(windowMenu, nullptr);
+  QTest::mouseClick(form->menuBar(), Qt::LeftButton, {}, form->menuBar()->actionGeometry(windowMenu->menuAction()).center());
+  ASSERT_TRUE(Until([&] { return windowMenu->isVisible(); }));
+  ASSERT_TRUE(traderinput::ChooseInPopup(minimised->windowTitle()));
+  // Back on the screen, in front with the keyboard.
+  EXPECT_TRUE(Until([&] {
+    return !minimised->isMinimized() && MappedOnScreen(minimised) && QApplication::activeWindow() == minimised;
+  }));
+  check("taking a window back from 窗口(W)");
+
+  // The main window minimised takes the whole desk along, and brings it back as it stood.
+  form->showMinimized();
+  EXPECT_TRUE(Until([&] {
+    return !MappedOnScreen(form.get()) && std::none_of(opened.begin(), opened.end(), [](const QPointer<QWidget>& w) {
+             return w && MappedOnScreen(w);
+           });
+  })) << "a window stayed on the screen with the terminal minimised: " << [&] {
+    QStringList still;
+    for (const QPointer<QWidget>& w : opened)
+      if (w && MappedOnScreen(w))
+        still << w->windowTitle() + (w->isMinimized() ? u" (minimised)"_s : u""_s) + u" owner "_s +
+                     (w->parentWidget() ? w->parentWidget()->window()->windowTitle() : u"none"_s) +
+                     (TransientFor(w) == RootX() ? u" desk"_s : u" not desk"_s);
+    return still.join(u", "_s).toStdString() + (MappedOnScreen(form.get()) ? " and the main window" : "");
+  }();
+  form->showNormal();
+  form->activateWindow();
+  EXPECT_TRUE(Until([&] {
+    return MappedOnScreen(form.get()) && std::all_of(opened.begin(), opened.end(), [](const QPointer<QWidget>& w) {
+             return !w || !w->isVisible() || (MappedOnScreen(w) && !w->isMinimized());
+           });
+  })) << "a window did not come back with the terminal";
+  check("minimising and restoring the main window");
+
+  // The upload window opened from the reports, which then close.
+  QPointer<QWidget> reports = opened[0];
+  auto* add = reports->findChild<QPushButton*>(u"btn_New"_s);
+  ASSERT_NE(add, nullptr);
+  {
+    const std::vector<QWidget*> before = TradersWindows();
+    ASSERT_TRUE(traderinput::Click(add));
+    QWidget* upload = newWindow(before);
+    ASSERT_NE(upload, nullptr);
+    opened.emplace_back(upload);
+  }
+  reports->close();
+  ASSERT_TRUE(Until([&] { return !reports; }));
+  form->raise();
+  form->activateWindow();
+  check("closing the window another was opened from");
+  EXPECT_TRUE(opened.back() && opened.back()->isVisible());
+}
+
+// The board's frame closes nothing: the close its window manager's frame sends leaves the board
+// shown, while the same close closes a business window.
+TEST_F(Desktop, TheBoardIsNotClosedFromItsFrame) {
+  if (!WindowManagerRuns()) GTEST_SKIP() << "the frame is the window manager's";
+  Start("zuser", "zpass");
+  QWidget* board = form->ResidentWindow("TfrmQuoteSpace");
+  ASSERT_NE(board, nullptr);
+  ASSERT_TRUE(Until([&] { return board->isVisible() && Framed(board); }));
+  ASSERT_TRUE(traderinput::Choose(form->GetMenuByKey("ZQCX")));
+  QPointer<QWidget> other;
+  ASSERT_TRUE(Until([&] { return (other = WindowManager->GetWindow("ZQCX")) && other->isVisible() && Framed(other); }));
+  CloseFromTheFrame(board);
+  CloseFromTheFrame(other);
+  // The window system hands the two closes over in the order they were sent.
+  ASSERT_TRUE(Until([&] { return !other || !other->isVisible(); }));
+  EXPECT_TRUE(board->isVisible());
+  EXPECT_TRUE(MappedOnScreen(board));
 }
 
 }  // namespace

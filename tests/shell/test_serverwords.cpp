@@ -278,13 +278,13 @@ TEST_F(ServerCertificate, EachRefusalNamesItsOwnCause) {
       {"a certificate password that does not open the trader's certificate", true, "127.0.0.1", false, "4321",
        "请输入正确的证书密码"},
       {"a server certificate from an authority not trusted", false, "127.0.0.1", false, "1234",
-       "-12045:服务器证书的颁发机构不受信任!"},
+       "服务器证书的颁发机构不受信任!"},
       {"a server certificate made out for another host", true, "127.0.0.2", false, "1234",
-       "-12038:服务器证书与服务器地址不符!"},
+       "服务器证书与服务器地址不符!"},
       {"a server certificate of the trusted authority whose days ran out", true, "127.0.0.1", false, "1234",
-       "-12037:服务器证书已过期或尚未生效!", true},
+       "服务器证书已过期或尚未生效!", true},
       {"a handshake that fails otherwise (no secure server there)", true, "127.0.0.1", true, "1234",
-       "-12157:与服务器的安全连接握手失败!"},
+       "与服务器的安全连接握手失败!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

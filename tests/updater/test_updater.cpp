@@ -129,7 +129,7 @@ TEST_F(Updater, BareFileNameGoesBesideItself) {
 }
 
 // A setup program that does not start is said in the updater's own box, which the trader
-// answers; the updater ends all the same.
+// answers with its one button, 确定; the updater ends all the same.
 TEST_F(Updater, ASetupProgramThatDoesNotStartIsSaidInABox) {
   const QByteArray program = "NEWSETUP";
   Put(u"setupzozu"_s, program);
@@ -139,13 +139,15 @@ TEST_F(Updater, ASetupProgramThatDoesNotStartIsSaidInABox) {
   };
   Tell = Told;  // the real box
   QString shown, caption;
+  QStringList buttons;
   QTimer answer;
   QObject::connect(&answer, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible()) return;
     shown = box->text();
     caption = box->windowTitle();
-    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    for (QAbstractButton* b : box->buttons()) buttons << b->text();
+    QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
   });
   answer.start(10);
   TTUpdateForm form({u"/opt/t/Zozu"_s, dir.path(), QString::number(program.size()), Md5(program)});
@@ -154,6 +156,7 @@ TEST_F(Updater, ASetupProgramThatDoesNotStartIsSaidInABox) {
   EXPECT_TRUE(form.Started.isEmpty());
   EXPECT_EQ(shown, QString::fromUtf16(kSetupNotStarted) + QDir::toNativeSeparators(dir.filePath(u"setupzozu"_s)));
   EXPECT_EQ(caption, u"客户端更新程序"_s);
+  EXPECT_EQ(buttons, QStringList{u"确定"_s});
 }
 
 }  // namespace
