@@ -117,6 +117,7 @@ Reply Declare1214(Call& c) {
   for (int i : {14, 15, 27})
     if (IsoDay(f[static_cast<size_t>(i)]).empty()) return Reply::AppError("E1214", "日期格式错误");
   if (!f[31].empty() && IsoDay(f[31]).empty()) return Reply::AppError("E1214", "日期格式错误");
+  if (const AnsiString refusal = DayRefusal(f); !refusal.empty()) return Reply::AppError("E1214", refusal);
   std::vector<std::string> items = Split(f[58], '*');
   items.pop_back();
   if (items.size() > 10 || std::to_string(items.size()) != f[57]) return Reply::AppError("E1214", "参考债务数目不符");

@@ -190,6 +190,7 @@ Reply Declare(Call& c) {
     if (!RecordDate(f[i], day) || (i != 31 && day.empty())) return Refuse("1270", "日期错误");
     f[i] = day;
   }
+  if (const AnsiString refusal = lifecycle::DayRefusal(f); !refusal.empty()) return Refuse("1270", refusal);
   Record d;
   for (size_t i = 0; i < kRequestColumns.size(); ++i)
     if (!kRequestColumns[i].empty()) d[kRequestColumns[i]] = f[i];

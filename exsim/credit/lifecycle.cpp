@@ -4,6 +4,7 @@
 #include <tuple>
 #include <cstdlib>
 
+#include "contracts.h"
 #include "tables.h"
 
 namespace exsim::lifecycle {
@@ -50,6 +51,13 @@ void PushToTrader(Exchange& server, const AnsiString& traderId, const AnsiString
 AnsiString IsoDay(const AnsiString& day) {
   if (day.size() != 8 || !std::all_of(day.begin(), day.end(), [](char c) { return c >= '0' && c <= '9'; })) return "";
   return day.substr(0, 4) + "-" + day.substr(4, 2) + "-" + day.substr(6, 2);
+}
+
+AnsiString DayRefusal(const std::vector<std::string>& fields) {
+  static const std::pair<size_t, const char*> days[] = {{14, "起始日"}, {27, "保护费支付日"}, {31, "期初交付金额支付日"}};
+  for (const auto& [i, name] : days)
+    if (i < fields.size() && !contracts::SettlesOnBusinessDay(fields[i])) return std::string(name) + "不是交易日";
+  return "";
 }
 
 Reply OwnOpenDeclarations(Call& c, const AnsiString& code, const std::string& table,

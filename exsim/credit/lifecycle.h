@@ -24,6 +24,11 @@ const std::vector<std::string>& ContractColumns();
 void PushToTrader(Exchange& server, const AnsiString& traderId, const AnsiString& payload);
 // YYYYMMDD as YYYY-MM-DD; empty for anything else.
 AnsiString IsoDay(const AnsiString& day);
+// The refusal of a CDS or CDX declaration (its fields in request order, trimmed) naming a day
+// that must be a business day and is none of the market's calendar: the start, the protection
+// fee's payment or the initial delivery's payment (when it has one), e.g. "起始日不是交易日";
+// empty when all are business days. The scheduled maturity is a date of the terms, on any day.
+AnsiString DayRefusal(const std::vector<std::string>& fields);
 
 // The session trader's declarations of the table still awaiting their answer (DECLARER him,
 // STATUS "0"): the columns "~"-joined, records "^"-joined, no count header.

@@ -134,6 +134,40 @@ TEST(ContractTerms, ADeclarationSettlesOnBusinessDaysOnly) {
   }
 }
 
+// A credit declaration's start, protection fee payment and initial delivery payment fall on
+// business days only: a CDS or CDX declaration naming a Saturday, a Sunday, New Year's Day or a
+// Spring Festival day for one of them is refused by the day's name; the same declaration on
+// business days (a Saturday the market works among them) is taken, its maturity on any day.
+TEST(ContractTerms, ACreditDeclarationStartsAndPaysOnBusinessDaysOnly) {
+  Server sim(RunOn("20230120"));
+  sim.Start();
+  OtherTrader z(sim, "zuser");
+  // zuser buys protection from T10201 on 1,000万 for five years, the days in request order.
+  auto declaration = [](const std::string& start, const std::string& fee, const std::string& delivery) {
+    std::vector<std::string> f(63);
+    f[0] = "B", f[1] = "T10201", f[2] = "A101000001", f[3] = "11001", f[14] = start, f[15] = "20280123";
+    f[16] = "5", f[17] = "1000", f[18] = "1", f[19] = "1", f[20] = "100", f[27] = fee, f[31] = delivery;
+    f[32] = "民营企业信用指数S3V1", f[33] = "2", f[57] = "0", f[59] = "N";
+    return Join(f, '~');
+  };
+  struct Case {
+    const char *start, *fee, *delivery, *refusal, *why;
+  } cases[] = {
+      {"20230121", "20230130", "20230130", "起始日不是交易日", "a start on a Saturday"},
+      {"20230123", "20230130", "20230130", "起始日不是交易日", "a start on a Spring Festival day"},
+      {"20230120", "20230122", "20230130", "保护费支付日不是交易日", "a fee payment on a Sunday"},
+      {"20230120", "20230130", "20240101", "期初交付金额支付日不是交易日", "a delivery payment on New Year's Day"},
+      {"20230120", "20230128", "20230130", "", "on business days, the fee on a working Saturday"},
+      {"20230120", "20230130", "", "", "no initial delivery"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string msg = declaration(c.start, c.fee, c.delivery);
+    for (const char* command : {"1214", "1270"})
+      EXPECT_EQ(z.Post(command, msg), *c.refusal ? std::string("!!!E") + command + ":" + c.refusal : "") << command;
+  }
+}
+
 // The days a security's attributes and the benchmark rates state follow from their terms on
 // runs of any day: a security is auctioned, issued, distributed, registered, listed and delisted on
 // business days, its interest runs from no day before its auction, and a benchmark rate's period
