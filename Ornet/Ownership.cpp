@@ -272,26 +272,9 @@ void HandOverOwnedWindows(QWidget* w) {
   const bool heirShown = heir == nullptr || heir != DeskWindow() || heir->isVisible();
   for (const QPointer<QWidget>& window : owned) {
     if (!window) continue;
-    if (heir != nullptr && !heir->isEnabled()) {
-      // A disabled owner disables the windows it owns: the widget's own move does that.
-      const bool shown = window->isVisible();
-      window->setParent(heir, window->windowFlags());
-      if (shown && heirShown) window->show();
-      continue;
-    }
-    // Moved in the object tree and named to the window system as its owner, the window stays as
-    // it stands on the screen. QWidget::setParent would also hide it, and restyle it and every
-    // window it owns down the whole tree (the skin's style sheet cascades through the owners),
-    // for each window handed on: a chain of windows freed from its first one would restyle the
-    // rest of the chain at each window. Every window wears the same skin, so the styles its
-    // tree has are those it would get under the heir.
-    static_cast<QObject*>(window.data())->setParent(heir);
-    if (!heirShown) window->hide();
-    if (QWindow* handle = window->windowHandle()) {
-      QWindow* group = GroupWindow();
-      const bool aboveTheDesk = group && BelongsToTheDesk(window) && DeskWindow() && DeskWindow()->isVisible();
-      handle->setTransientParent(aboveTheDesk ? group : heir ? heir->windowHandle() : nullptr);
-    }
+    const bool shown = window->isVisible();
+    window->setParent(heir, window->windowFlags());
+    if (shown && heirShown) window->show();
   }
 }
 
