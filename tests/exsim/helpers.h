@@ -5,12 +5,25 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "codec.h"
 #include "exsim.h"
+
+// Waits until done() holds, looking again every 10 ms; false when it still does not after a minute
+// (the bound of a hang, not a timing assertion).
+template <class Done>
+bool Until(Done done) {
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60); !done();) {
+    if (std::chrono::steady_clock::now() > end) return done();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
 
 class ExsimTest : public ::testing::Test {
  protected:

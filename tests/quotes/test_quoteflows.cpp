@@ -214,7 +214,7 @@ TEST_F(OwnQuoteFlows, AQuoteEnteredIsDealtByTheOtherFirmThenModifiedAndWithdrawn
   traderinput::TypeInto(entry->BONDID, QStringLiteral("019101"));
   EXPECT_EQ(entry->BONDID->Items[entry->BONDID->ItemIndex()].substr(0, 6), "019101");
   EXPECT_EQ(entry->BONDID->Text(), entry->BONDID->Items[entry->BONDID->ItemIndex()]);
-  EXPECT_FALSE(entry->edtNBondName->Text().empty());
+  EXPECT_EQ(entry->edtNBondName->Text(), "24国债11");  // its name in the security list
   tradersteps::Type(entry->ACCOUNTID, "A101000001");
   tradersteps::Type(entry->FIRMID, "11001");
   tradersteps::Type(entry->BOQ_BUY_VOL, "2000");

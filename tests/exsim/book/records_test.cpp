@@ -237,14 +237,12 @@ TEST(MarketBest, AQuoteThatMovesTheBestIsPushedToEveryTerminal) {
   // pushed, once it shows that bid (polled until then, for a minute at most)
   auto best = [&](OtherTrader& t, const std::string& bid) {
     std::string shown;
-    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-         std::chrono::steady_clock::now() < end;) {
+    Until([&] {
       t.Poll();
       for (const std::string& r : t.Seen(2001))
         if (const auto f = Split(r, '~'); f.size() == 26 && f[0] == "019101") shown = f[2] + " " + f[3];
-      if (Split(shown, ' ').at(0) == bid) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+      return Split(shown, ' ').at(0) == bid;
+    });
     return shown;
   };
   ASSERT_FALSE(z.WaitFor(2001, [](const std::string&) { return true; }).empty());

@@ -94,14 +94,6 @@ class JournalTest : public ::testing::Test {
   std::ostringstream notices;
 };
 
-template <class Done>
-bool Until(Done done) {
-  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60); !done();) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
 
 // Two firms deal on a firm quote, one asks the scenario counterparties for a quote and gets
 // their answer; started again on the files as they stood after the last answer, the exchange
