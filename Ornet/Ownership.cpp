@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <xcb/xcb.h>
@@ -26,8 +27,62 @@ QPointer<QWidget>& DeskSlot() {
   return main;
 }
 
+// ---- Owners named apart from the widget tree.
+//
+// A window owned by a trader's window that is not on the desk lives in the widget tree of the
+// desk window its owners stand on (its home) and names its owner here; the window system keeps
+// it above that owner all the same. When the owner is freed, its windows name the owner's owner:
+// nothing moves in the widget tree, so no window is hidden or restyled (Qt's reparenting restyles
+// the window and every window under it in the tree, which for a chain of windows freed from its
+// first one is the whole rest of the chain at each window).
+
+struct TOwnerLinks {
+  QPointer<QWidget> owner;               // the owner this window names
+  std::vector<QPointer<QWidget>> owned;  // the windows that name this one
+};
+
+// Kept for the program's life: windows freed as the program ends still look themselves up.
+std::unordered_map<const QObject*, TOwnerLinks>& Links() {
+  static auto* links = new std::unordered_map<const QObject*, TOwnerLinks>;
+  return *links;
+}
+
+TOwnerLinks& LinksOf(QWidget* w) {
+  auto [at, made] = Links().try_emplace(w);
+  if (made) QObject::connect(w, &QObject::destroyed, [key = static_cast<const QObject*>(w)] { Links().erase(key); });
+  return at->second;
+}
+
+QWidget* NamedOwner(const QWidget* w) {
+  const auto at = Links().find(w);
+  return at == Links().end() ? nullptr : at->second.owner.data();
+}
+
+// Has w name owner, or no one where owner is the window of its widget tree's parent.
+void NameOwner(QWidget* w, QWidget* owner) {
+  if (owner == w || (owner && w->parentWidget() && owner == w->parentWidget()->window())) owner = nullptr;
+  const auto at = Links().find(w);
+  QWidget* before = at == Links().end() ? nullptr : at->second.owner.data();
+  if (before == owner) return;
+  if (before) {
+    std::vector<QPointer<QWidget>>& list = LinksOf(before).owned;
+    list.erase(std::remove(list.begin(), list.end(), QPointer<QWidget>(w)), list.end());
+  }
+  if (owner == nullptr) {
+    at->second.owner = nullptr;
+    return;
+  }
+  LinksOf(w).owner = owner;
+  std::vector<QPointer<QWidget>>& list = LinksOf(owner).owned;
+  list.erase(std::remove(list.begin(), list.end(), QPointer<QWidget>()), list.end());
+  list.emplace_back(w);
+}
+
 // The top-level window that owns w, if any.
-QWidget* OwnerOf(const QWidget* w) { return w->parentWidget() ? w->parentWidget()->window() : nullptr; }
+QWidget* OwnerOf(const QWidget* w) {
+  if (QWidget* named = NamedOwner(w)) return named;
+  return w->parentWidget() ? w->parentWidget()->window() : nullptr;
+}
 
 // A window the trader works in (not a pop-up, a tip or a tool strip).
 bool TradersKind(const QWidget* w) {
@@ -67,17 +122,36 @@ QWindow* GroupWindow() {
 }
 
 // Sets whom the window manager keeps w above as Qt maps it: the group for a window of the trader's
-// that the desk owns, else its owner.
+// that the desk owns, else its owner (Qt names the window of the widget tree's parent, which for a
+// window that names its owner is its home).
 void PlaceAbove(QWidget* w) {
   QWindow* handle = w->windowHandle();
+  if (handle == nullptr) return;
   QWindow* group = GroupWindow();
-  if (handle == nullptr || group == nullptr) return;
   const QWidget* owner = OwnerOf(w);
-  QWindow* wanted = BelongsToTheDesk(w) && DeskWindow() && DeskWindow()->isVisible() ? group
-                    : owner                                                           ? owner->windowHandle()
-                                                                                      : nullptr;
-  if (handle->transientParent() != wanted && (wanted == group || handle->transientParent() == group))
+  QWindow* wanted = group && BelongsToTheDesk(w) && DeskWindow() && DeskWindow()->isVisible() ? group
+                    : owner                                                                    ? owner->windowHandle()
+                                                                                               : nullptr;
+  if (handle->transientParent() != wanted && (wanted != nullptr || handle->transientParent() == group))
     handle->setTransientParent(wanted);
+}
+
+// PlaceAbove for a window the window system may already show: Qt names the window it stands
+// above only as it maps a window, so the property is written here too.
+void PlaceAboveNow(QWidget* w) {
+  PlaceAbove(w);
+  xcb_window_t root = 0;
+  xcb_connection_t* c = X11(&root);
+  QWindow* handle = w->windowHandle();
+  if (c == nullptr || handle == nullptr || handle->handle() == nullptr) return;
+  const auto window = static_cast<xcb_window_t>(handle->winId());
+  if (QWindow* above = handle->transientParent(); above && above->handle()) {
+    const auto id = static_cast<xcb_window_t>(above->winId());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &id);
+  } else {
+    xcb_delete_property(c, window, XCB_ATOM_WM_TRANSIENT_FOR);
+  }
+  xcb_flush(c);
 }
 
 // The windows from the bottom of the window manager's stacking order up; those it does not show
@@ -240,26 +314,67 @@ QWidget* OwnerOfNewWindow() {
   return OpenerWindow();
 }
 
+QWidget* OwnerWindow(const QWidget* w) { return w ? OwnerOf(w) : nullptr; }
+
+QWidget* HomeFor(QWidget* owner) {
+  if (owner == nullptr) return nullptr;
+  owner = owner->window();
+  int steps = 0;
+  for (QWidget* w = owner; w && steps < 4096; w = OwnerOf(w), ++steps)
+    if (OnDesk(w)) return w;
+  return owner;
+}
+
 void OwnWindow(QWidget* w, QWidget* owner) {
   if (w == nullptr || !w->isWindow()) return;
+  // A window that has an owner keeps it.
+  if (QWidget* named = NamedOwner(w))
+    owner = named;
+  else if (w->parentWidget())
+    owner = w->parentWidget();
   owner = owner ? owner->window() : nullptr;
-  QWidget* parent = w->parentWidget() ? w->parentWidget() : owner;
-  if (parent == w) parent = nullptr;
+  if (owner == w) owner = nullptr;
+  QWidget* home = HomeFor(owner);
   Qt::WindowFlags flags = w->windowFlags() & ~Qt::WindowStaysOnTopHint;
   // A plain top-level window is not one the window system keeps above another: a dialog is.
-  if (parent && w->windowType() == Qt::Window)
+  if (home && w->windowType() == Qt::Window)
     flags = (flags & ~Qt::WindowType_Mask) | Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
             Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
-  if (parent == w->parentWidget() && flags == w->windowFlags()) return;
-  const bool shown = w->isVisible();
-  w->setParent(parent, flags);
-  if (shown) w->show();
+  if (home != w->parentWidget() || flags != w->windowFlags()) {
+    const bool shown = w->isVisible();
+    w->setParent(home, flags);
+    NameOwner(w, owner);
+    if (shown) w->show();
+    return;
+  }
+  NameOwner(w, owner);
+  if (w->isVisible()) PlaceAboveNow(w);
+}
+
+void NameOwnerWindow(QWidget* w, QWidget* owner) {
+  if (w == nullptr || owner == nullptr) return;
+  NameOwner(w, owner->window());
 }
 
 void HandOverOwnedWindows(QWidget* w) {
   if (w == nullptr) return;
   QWidget* heir = OwnerOf(w);
-  // The windows w owns directly; each takes its own windows along, unchanged.
+  // Under the desk's main window no longer shown (the terminal ends) they stay hidden.
+  const bool heirShown = heir == nullptr || heir != DeskWindow() || heir->isVisible();
+  // The windows that name w: they name its owner now, where they stand.
+  if (const auto at = Links().find(w); at != Links().end()) {
+    const std::vector<QPointer<QWidget>> named = std::exchange(at->second.owned, {});
+    for (const QPointer<QWidget>& window : named) {
+      if (!window || NamedOwner(window) != w) continue;
+      NameOwner(window, heir);
+      if (!heirShown)
+        window->hide();
+      else if (window->isVisible())
+        PlaceAboveNow(window);
+    }
+  }
+  // The windows in w's widget tree (w stands on no desk window, or is one): each moves to the heir
+  // with its own windows, unchanged.
   std::vector<QPointer<QWidget>> owned;
   for (QObject* child : w->children()) {
     auto* window = qobject_cast<QWidget*>(child);
@@ -268,12 +383,12 @@ void HandOverOwnedWindows(QWidget* w) {
       continue;
     owned.emplace_back(window);
   }
-  // Under the desk's main window no longer shown (the terminal ends) they stay hidden.
-  const bool heirShown = heir == nullptr || heir != DeskWindow() || heir->isVisible();
   for (const QPointer<QWidget>& window : owned) {
     if (!window) continue;
     const bool shown = window->isVisible();
+    QWidget* named = NamedOwner(window);
     window->setParent(heir, window->windowFlags());
+    if (named) NameOwner(window, named);  // dropped where its owner is now its parent's window
     if (shown && heirShown) window->show();
   }
 }

@@ -27,13 +27,23 @@ bool OnDesk(const QWidget* w);
 // is shown, else the window it is opened from.
 QWidget* OwnerOfNewWindow();
 
+// The window that owns the top-level window w (the window system keeps w above it), if any.
+QWidget* OwnerWindow(const QWidget* w);
+
+// The window whose widget tree a window owned by owner joins: owner's top-level window when it is
+// on the desk or stands on no window of the desk, else the desk window its owners stand on. A
+// window made there names its owner with NameOwnerWindow.
+QWidget* HomeFor(QWidget* owner);
+void NameOwnerWindow(QWidget* w, QWidget* owner);
+
 // Makes the top-level window w one owned by owner's top-level window (a window that has an owner
 // keeps it), a window the window system keeps above its owner, with its own title-bar buttons,
 // and never one that stays above every window. A window shown stays shown.
 void OwnWindow(QWidget* w, QWidget* owner);
 
 // Before a window is freed, the windows it owns pass to its own owner, so that they stay open
-// and stay above the windows they stood above. Each window passes once, with what it owns.
+// and stay above the windows they stood above. Each window passes once, with what it owns; a
+// window that names its owner passes where it stands, neither hidden nor restyled.
 void HandOverOwnedWindows(QWidget* w);
 
 // Brings the window in front of the program's others and gives it the keyboard: restored when it

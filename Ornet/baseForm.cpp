@@ -127,9 +127,10 @@ const char* const TbaseForm::ReservedCharsMessage = "~，^，|,#,&,\",<,>为系�
 // desk has none, or a window shown modally that it is opened from): the window system keeps it
 // above the main window and the resident windows, never above every window of the desktop.
 TbaseForm::TbaseForm(QWidget* owner)
-    : QDialog(owner ? owner : OwnerOfNewWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QDialog(HomeFor(owner ? owner : OwnerOfNewWindow()), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setObjectName(u"baseForm"_s);
+  NameOwnerWindow(this, owner ? owner : OwnerOfNewWindow());
   http = new THttpClient(this);
   http->Port = 8080;
   http->TimeoutSec = 90;

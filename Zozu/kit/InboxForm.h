@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "Ownership.h"
 #include "AnsiString.h"
 #include "AnswerForm.h"
 #include "ListForm.h"
@@ -42,7 +43,7 @@ class TInboxForm : public TListForm {
       delete old;  // unregisters itself
     // Owned by the window the inbox stands above (the main window), not by the inbox: it stands
     // above the main window whether the inbox is shown or closed (hidden) meanwhile.
-    const TOpenedFrom from(parentWidget() ? parentWidget()->window() : ApplicationWindow());
+    const TOpenedFrom from(OwnerWindow(this) ? OwnerWindow(this) : ApplicationWindow());
     W* w = qobject_cast<W*>(OpenOrActivateWindow(key, [] { return static_cast<QWidget*>(new W()); }, true, false));
     if (w) w->Answer(mode, record);
     return w;

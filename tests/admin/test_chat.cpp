@@ -11,6 +11,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "Ownership.h"
 #include "wait.h"
 #include "grid_input.h"
 #include "OneToOneTalk.h"
@@ -326,14 +327,14 @@ TEST_F(Chat, AnswerWindowsAcceptRefuseAndCountDown) {
       if (auto* a = qobject_cast<TJSQQForm*>(top); a && a->isVisible()) answers.emplace_back(a);
     return answers.size() == 3;
   }));
-  for (const QPointer<TJSQQForm>& a : answers) EXPECT_EQ(a->parentWidget(), area) << a->Edt_Sender->Text();
+  for (const QPointer<TJSQQForm>& a : answers) EXPECT_EQ(OwnerWindow(a), area) << a->Edt_Sender->Text();
   EXPECT_TRUE(traderinput::Click(answers[0]->Btn_Cancel));
   Settle();
   EXPECT_TRUE(Until([&] { return !answers[0]; }));
   for (size_t i = 1; i < answers.size(); ++i) {
     ASSERT_TRUE(answers[i]);
     EXPECT_TRUE(answers[i]->isVisible());
-    EXPECT_EQ(answers[i]->parentWidget(), area);
+    EXPECT_EQ(OwnerWindow(answers[i]), area);
   }
 }
 

@@ -97,7 +97,7 @@ TEST_F(BaseFormTest, AWindowIsOwnedByTheOneItIsOpenedFromAndOutlivesIt) {
   form->activateWindow();
   ASSERT_TRUE(testwait::Until([&] { return QApplication::activeWindow() == form.data(); }));
   QPointer<TbaseForm> opened = new TbaseForm();
-  EXPECT_EQ(opened->parentWidget(), form.data());
+  EXPECT_EQ(OwnerWindow(opened), form.data());
   EXPECT_TRUE(opened->isWindow());
   opened->show();
   QPointer<TbaseForm> entry;
@@ -106,13 +106,13 @@ TEST_F(BaseFormTest, AWindowIsOwnedByTheOneItIsOpenedFromAndOutlivesIt) {
     opened->activateWindow();
     ASSERT_TRUE(testwait::Until([&] { return QApplication::activeWindow() == opened.data(); }));
     entry = new TbaseForm();
-    EXPECT_EQ(entry->parentWidget(), opened.data());
+    EXPECT_EQ(OwnerWindow(entry), opened.data());
     entry->show();
   }
   delete opened.data();
   ASSERT_TRUE(entry);
   EXPECT_TRUE(entry->isVisible());
-  EXPECT_EQ(entry->parentWidget(), form.data());
+  EXPECT_EQ(OwnerWindow(entry), form.data());
   delete entry.data();
 }
 
@@ -133,13 +133,13 @@ TEST_F(BaseFormTest, AWindowMadeOnTheDeskBelongsToItsMainWindow) {
   resident.activateWindow();
   ASSERT_TRUE(testwait::Until([&] { return QApplication::activeWindow() == &resident; }));
   QPointer<TbaseForm> opened = new TbaseForm();
-  EXPECT_EQ(opened->parentWidget(), &main);
+  EXPECT_EQ(OwnerWindow(opened), &main);
   EXPECT_FALSE(OnDesk(opened));
   opened->show();
   opened->activateWindow();
   ASSERT_TRUE(testwait::Until([&] { return QApplication::activeWindow() == opened.data(); }));
   QPointer<TbaseForm> next = new TbaseForm();
-  EXPECT_EQ(next->parentWidget(), &main) << "owned by the window it came from";
+  EXPECT_EQ(OwnerWindow(next), &main) << "owned by the window it came from";
   QPointer<TbaseForm> modal = new TbaseForm(), fromModal;
   QTimer::singleShot(0, [&] {
     fromModal = new TbaseForm();
@@ -147,15 +147,75 @@ TEST_F(BaseFormTest, AWindowMadeOnTheDeskBelongsToItsMainWindow) {
   });
   modal->ShowModal();
   ASSERT_TRUE(fromModal);
-  EXPECT_EQ(fromModal->parentWidget(), modal.data());
+  EXPECT_EQ(OwnerWindow(fromModal), modal.data());
   delete next.data();
   delete opened.data();
   delete modal.data();
   EXPECT_TRUE(fromModal) << "handed on with the window shown modally";
-  EXPECT_EQ(fromModal->parentWidget(), &main);
+  EXPECT_EQ(OwnerWindow(fromModal), &main);
   delete fromModal.data();
   SetDeskWindow(nullptr);
   EXPECT_FALSE(OnDesk(&main));
+}
+
+// Counts each window's hide events.
+class HideCounter : public QObject {
+ public:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Hide) ++hides[o];
+    return false;
+  }
+  std::map<QObject*, int> hides;
+};
+
+// On the desk, a chain of windows each opened from the one before (each owns the next): a window
+// freed, first, middle or last, hands its window to its own owner where it stands (never hidden,
+// its place in the widget tree unchanged), and the window system keeps that window above its new
+// owner.
+TEST_F(BaseFormTest, AChainOfWindowsOnTheDeskPassesOnWhereItStands) {
+  QWidget main;
+  main.show();
+  SetDeskWindow(&main);
+  std::vector<QPointer<TbaseForm>> chain;
+  HideCounter counter;
+  for (int i = 0; i < 5; ++i) {
+    auto* w = new TbaseForm(i ? chain.back().data() : nullptr);
+    w->installEventFilter(&counter);
+    w->show();
+    chain.emplace_back(w);
+  }
+  // Each window and the owner it should have: the window before it, the main window for the first.
+  std::map<int, QWidget*> owners{{0, &main}, {1, chain[0]}, {2, chain[1]}, {3, chain[2]}, {4, chain[3]}};
+  auto check = [&](const char* after) {
+    for (const auto& [i, owner] : owners) {
+      SCOPED_TRACE(std::string(after) + ": window " + std::to_string(i));
+      ASSERT_TRUE(chain[i]);
+      EXPECT_TRUE(chain[i]->isVisible());
+      EXPECT_EQ(OwnerWindow(chain[i]), owner);
+      EXPECT_EQ(chain[i]->parentWidget(), &main);
+      ASSERT_NE(chain[i]->windowHandle(), nullptr);
+      EXPECT_EQ(chain[i]->windowHandle()->transientParent(), owner->windowHandle());
+      EXPECT_EQ(counter.hides[chain[i]], 0);
+    }
+  };
+  check("opening");
+  delete chain[2].data();  // the middle one: the fourth passes to the second
+  owners.erase(2);
+  owners[3] = chain[1];
+  check("freeing the third");
+  delete chain[0].data();  // the first: the second passes to the main window
+  owners.erase(0);
+  owners[1] = &main;
+  check("freeing the first");
+  delete chain[1].data();
+  owners.erase(1);
+  owners[3] = &main;
+  check("freeing the second");
+  delete chain[4].data();  // the last: nothing to hand on
+  owners.erase(4);
+  check("freeing the last");
+  delete chain[3].data();
+  SetDeskWindow(nullptr);
 }
 
 TEST_F(BaseFormTest, CommitMakesTheRecordAndAFailedCheckKeepsTheLastOne) {

@@ -15,6 +15,7 @@
 
 #include <functional>
 
+#include "Ownership.h"
 #include "Update.h"
 #include "frmLogin.h"
 #include "update_countdown.h"
@@ -63,7 +64,7 @@ class UpdateWindowClick {
   void Click(TUpdate* update) {
     if (!update) return;
     title_ = update->windowTitle();
-    ownedByLogin_ = qobject_cast<TLoginForm*>(update->parentWidget()) && update->parentWidget()->isVisible();
+    ownedByLogin_ = qobject_cast<TLoginForm*>(OwnerWindow(update)) && OwnerWindow(update)->isVisible();
     if (!update->btnUpload->isVisible() || !update->btnUpload->isEnabled() ||
         update->btnUpload->text() != QStringLiteral("点击下载"))
       return;

@@ -29,6 +29,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "Ownership.h"
 #include "Messages.h"
 #include "WindowManager.h"
 #include "XmlGrid.h"
@@ -1011,7 +1012,7 @@ TEST_F(Desktop, TheWindowsTheTraderOpensStayAboveTheDeskWhateverHeDoes) {
     for (const QPointer<QWidget>& w : opened)
       if (w && MappedOnScreen(w))
         still << w->windowTitle() + (w->isMinimized() ? u" (minimised)"_s : u""_s) + u" owner "_s +
-                     (w->parentWidget() ? w->parentWidget()->window()->windowTitle() : u"none"_s) +
+                     (OwnerWindow(w) ? OwnerWindow(w)->windowTitle() : u"none"_s) +
                      (TransientFor(w) == RootX() ? u" desk"_s : u" not desk"_s);
     return still.join(u", "_s).toStdString() + (MappedOnScreen(form.get()) ? " and the main window" : "");
   }();
@@ -1041,6 +1042,42 @@ TEST_F(Desktop, TheWindowsTheTraderOpensStayAboveTheDeskWhateverHeDoes) {
   form->activateWindow();
   check("closing the window another was opened from");
   EXPECT_TRUE(opened.back() && opened.back()->isVisible());
+}
+
+// A window owned by a trader's window, when the trader closes that window, stays on the screen
+// as it stood: never hidden and mapped again, it belongs to the desk now, and the window manager
+// is told at once to keep it above the desk rather than above the window gone.
+TEST_F(Desktop, AWindowOfAWindowClosedStaysAboveTheDesk) {
+  if (!WindowManagerRuns()) GTEST_SKIP() << "stacking needs a window manager";
+  Start("zuser", "zpass");
+  ASSERT_TRUE(traderinput::Choose(form->GetMenuByKey("ZQCX")));
+  QPointer<QWidget> from;
+  ASSERT_TRUE(Until([&] { return (from = WindowManager->GetWindow("ZQCX")) && from->isVisible() && StackPlace(from) >= 0; }));
+  QPointer<TbaseForm> owned = new TbaseForm(from);
+  owned->setWindowTitle(u"owned"_s);
+  owned->show();
+  ASSERT_TRUE(Until([&] {
+    return MappedOnScreen(owned) && TransientFor(owned) == static_cast<xcb_window_t>(from->winId());
+  }));
+  struct Hides : QObject {
+    bool eventFilter(QObject*, QEvent* e) override {
+      hides += e->type() == QEvent::Hide;
+      return false;
+    }
+    int hides = 0;
+  } hides;
+  owned->installEventFilter(&hides);
+  from->close();
+  ASSERT_TRUE(Until([&] { return !from; }));
+  ASSERT_TRUE(owned);
+  EXPECT_EQ(OwnerWindow(owned), form.get());
+  EXPECT_TRUE(Until([&] { return TransientFor(owned) == RootX(); }));
+  EXPECT_TRUE(MappedOnScreen(owned));
+  EXPECT_EQ(hides.hides, 0);
+  form->raise();
+  form->activateWindow();
+  EXPECT_TRUE(Until([&] { return bool(AboveTheDesk(*form, {owned.data()})); })) << Stacking().toStdString();
+  delete owned.data();
 }
 
 // The board's frame closes nothing: the close its window manager's frame sends leaves the board
