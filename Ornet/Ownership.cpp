@@ -61,17 +61,14 @@ QWidget* NamedOwner(const QWidget* w) {
 // Has w name owner, or no one where owner is the window of its widget tree's parent.
 void NameOwner(QWidget* w, QWidget* owner) {
   if (owner == w || (owner && w->parentWidget() && owner == w->parentWidget()->window())) owner = nullptr;
-  const auto at = Links().find(w);
-  QWidget* before = at == Links().end() ? nullptr : at->second.owner.data();
+  QWidget* before = NamedOwner(w);
   if (before == owner) return;
   if (before) {
     std::vector<QPointer<QWidget>>& list = LinksOf(before).owned;
     list.erase(std::remove(list.begin(), list.end(), QPointer<QWidget>(w)), list.end());
+    LinksOf(w).owner = nullptr;
   }
-  if (owner == nullptr) {
-    at->second.owner = nullptr;
-    return;
-  }
+  if (owner == nullptr) return;
   LinksOf(w).owner = owner;
   std::vector<QPointer<QWidget>>& list = LinksOf(owner).owned;
   list.erase(std::remove(list.begin(), list.end(), QPointer<QWidget>()), list.end());
