@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QThread>
 
@@ -70,10 +69,7 @@ class BondWindowTest : public ::testing::Test {
   // Waits until done holds (what the exchange does by itself, after its delays); false when
   // it still does not within the tests' bound of a hang.
   static bool WaitFor(const std::function<bool()>& done) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < testwait::kBoundMs) QThread::msleep(5);
-    return done();
+    return testwait::UntilServing(done, [] { QThread::msleep(5); });
   }
   // The exchange's trading day (yyyymmdd): the scenario's own day, on which the tests' exchange runs.
   AnsiString Day() const { return sim->Clock().Today(); }

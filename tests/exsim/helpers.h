@@ -13,16 +13,13 @@
 
 #include "codec.h"
 #include "exsim.h"
+#include "wait_bound.h"
 
-// Waits until done() holds, looking again every 10 ms; false when it still does not after a minute
-// (the bound of a hang, not a timing assertion).
+// Waits until done() holds, looking again every 10 ms; false when it still does not after the
+// bound of a hang (not a timing assertion).
 template <class Done>
 bool Until(Done done) {
-  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60); !done();) {
-    if (std::chrono::steady_clock::now() > end) return done();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
+  return testwait::UntilServing(done, [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
 }
 
 class ExsimTest : public ::testing::Test {

@@ -4,27 +4,24 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <functional>
 
-namespace testwait {
+#include "wait_bound.h"
 
-// How long a wait may last before the test calls it a hang.
-inline constexpr int kBoundMs = 60000;
+namespace testwait {
 
 // Serves the calling thread's events (replies, marshalled calls, timers) until done() holds;
 // false when it still does not after boundMs.
 inline bool Until(const std::function<bool()>& done, int boundMs = kBoundMs) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > boundMs) return done();
-    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
-  return true;
+  return UntilServing(
+      done,
+      [] {
+        if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+      },
+      boundMs);
 }
 
 // Repeats act until done() holds, serving events for a moment between the tries: for a gesture
@@ -32,14 +29,13 @@ inline bool Until(const std::function<bool()>& done, int boundMs = kBoundMs) {
 // click that opened it), however fast or slow the events come.
 inline bool RepeatUntil(const std::function<void()>& act, const std::function<bool()>& done,
                         int boundMs = kBoundMs) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > boundMs) return done();
-    act();
-    Until(done, 200);
-  }
-  return true;
+  return UntilServing(
+      done,
+      [&] {
+        act();
+        Until(done, 200);
+      },
+      boundMs);
 }
 
 }  // namespace testwait
