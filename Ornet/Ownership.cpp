@@ -345,7 +345,6 @@ void OwnWindow(QWidget* w, QWidget* owner) {
     return;
   }
   NameOwner(w, owner);
-  if (w->isVisible()) PlaceAboveNow(w);
 }
 
 void NameOwnerWindow(QWidget* w, QWidget* owner) {

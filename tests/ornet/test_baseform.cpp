@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "boxes.h"
+#include "hide_counter.h"
 
 #include <map>
 
@@ -158,16 +159,6 @@ TEST_F(BaseFormTest, AWindowMadeOnTheDeskBelongsToItsMainWindow) {
   EXPECT_FALSE(OnDesk(&main));
 }
 
-// Counts each window's hide events.
-class HideCounter : public QObject {
- public:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Hide) ++hides[o];
-    return false;
-  }
-  std::map<QObject*, int> hides;
-};
-
 // On the desk, a chain of windows each opened from the one before (each owns the next): a window
 // freed, first, middle or last, hands its window to its own owner where it stands (never hidden,
 // its place in the widget tree unchanged), and the window system keeps that window above its new
@@ -180,7 +171,7 @@ TEST_F(BaseFormTest, AChainOfWindowsOnTheDeskPassesOnWhereItStands) {
   HideCounter counter;
   for (int i = 0; i < 5; ++i) {
     auto* w = new TbaseForm(i ? chain.back().data() : nullptr);
-    w->installEventFilter(&counter);
+    counter.Watch(w);
     w->show();
     chain.emplace_back(w);
   }
@@ -195,7 +186,7 @@ TEST_F(BaseFormTest, AChainOfWindowsOnTheDeskPassesOnWhereItStands) {
       EXPECT_EQ(chain[i]->parentWidget(), &main);
       ASSERT_NE(chain[i]->windowHandle(), nullptr);
       EXPECT_EQ(chain[i]->windowHandle()->transientParent(), owner->windowHandle());
-      EXPECT_EQ(counter.hides[chain[i]], 0);
+      EXPECT_EQ(counter.Hides(chain[i]), 0);
     }
   };
   check("opening");

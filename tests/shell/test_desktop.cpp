@@ -29,8 +29,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "Ownership.h"
 #include "Messages.h"
+#include "hide_counter.h"
+#include "Ownership.h"
 #include "WindowManager.h"
 #include "XmlGrid.h"
 #include "exsim.h"
@@ -1059,21 +1060,15 @@ TEST_F(Desktop, AWindowOfAWindowClosedStaysAboveTheDesk) {
   ASSERT_TRUE(Until([&] {
     return MappedOnScreen(owned) && TransientFor(owned) == static_cast<xcb_window_t>(from->winId());
   }));
-  struct Hides : QObject {
-    bool eventFilter(QObject*, QEvent* e) override {
-      hides += e->type() == QEvent::Hide;
-      return false;
-    }
-    int hides = 0;
-  } hides;
-  owned->installEventFilter(&hides);
+  HideCounter hides;
+  hides.Watch(owned);
   from->close();
   ASSERT_TRUE(Until([&] { return !from; }));
   ASSERT_TRUE(owned);
   EXPECT_EQ(OwnerWindow(owned), form.get());
   EXPECT_TRUE(Until([&] { return TransientFor(owned) == RootX(); }));
   EXPECT_TRUE(MappedOnScreen(owned));
-  EXPECT_EQ(hides.hides, 0);
+  EXPECT_EQ(hides.Hides(owned), 0);
   form->raise();
   form->activateWindow();
   EXPECT_TRUE(Until([&] { return bool(AboveTheDesk(*form, {owned.data()})); })) << Stacking().toStdString();
