@@ -205,7 +205,11 @@ void TbaseForm::showEvent(QShowEvent* e) {
     move(FreeCentre());
   }
   QDialog::showEvent(e);
-  Guard(this, [&] { FormShow(this); });
+  // The form's opening runs as the program shows it, not each time the window system shows it
+  // again (restored from an icon): that would lay out the window afresh over what the trader
+  // typed, and a restore that comes while the opening waits for the exchange would run it
+  // inside itself.
+  if (!e->spontaneous()) Guard(this, [&] { FormShow(this); });
 }
 
 void TbaseForm::resizeEvent(QResizeEvent* e) {

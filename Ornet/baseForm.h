@@ -99,6 +99,7 @@ class TbaseForm : public QDialog {
   virtual void InitControls() {}
   virtual void Closed() {}
 
+  // Runs each time the program shows the window, not when the window system shows it again.
   virtual void FormShow(QObject* Sender);
   // Empties the TbsSkinEdit and TbsSkinRichEdit fields directly on the window, then InitControls.
   void ClearAll();

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QTabBar>
+#include <QTest>
 #include <QStyleOptionComboBox>
 #include <QPointer>
 
@@ -275,6 +277,31 @@ TEST_F(CdsTrade, TheChecksRefuseInTheirOrderAndSendNothing) {
 }
 
 // The pay-mode box is as wide as its longest caption needs, in the form's font and style.
+// Minimised and taken back from 窗口(W), the declaration form keeps what the trader typed: only
+// opening the form lays out its lists and dates. (Each time the window system showed the form
+// again, its opening ran again: the start day went back to the day's, and a restore that came
+// while the participants were being fetched freed the list they were fetched into.)
+TEST_F(CdsTrade, MinimisedAndTakenBackTheFormKeepsWhatWasTyped) {
+  TCDSTradeForm* w = Add();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(Until([&] { return w->isVisible() && w->isActiveWindow(); }));
+  TCDSContractPages* p = w->PageControl2;
+  // The contract's page, chosen with the mouse on its tab.
+  for (int tab = 0; tab < p->count() && !p->StartDate->isVisibleTo(w); ++tab)
+    QTest::mouseClick(p->tabBar(), Qt::LeftButton, {}, p->tabBar()->tabRect(tab).center());
+  const QDate start = p->StartDate->date().addDays(7);
+  ASSERT_TRUE(traderinput::TypeDate(p->StartDate, start));
+  traderinput::TypeAndLeave(p->edtCapital, "2500");
+  ASSERT_EQ(p->edtCapital->Text(), "2500");
+  w->showMinimized();
+  ASSERT_TRUE(Until([&] { return w->isMinimized(); }));
+  ASSERT_TRUE(traderinput::DropDown(form->menuBar(), traderinput::MenuOf(form->menuBar(), QStringLiteral(u"窗口"))));
+  ASSERT_TRUE(traderinput::ChooseInPopup(w->windowTitle()));
+  ASSERT_TRUE(Until([&] { return w->isVisible() && !w->isMinimized(); }));
+  EXPECT_EQ(p->StartDate->date(), start);
+  EXPECT_EQ(p->edtCapital->Text(), "2500");
+}
+
 TEST_F(CdsTrade, ThePayModeBoxShowsEachCaptionWhole) {
   QPointer<TCDSTradeForm> w = NewForm();
   ASSERT_TRUE(w);

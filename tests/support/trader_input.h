@@ -15,6 +15,7 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
@@ -160,6 +161,23 @@ inline ::testing::AssertionResult Choose(QAction* item) {
     return ::testing::AssertionFailure() << "menu item " << item->text().toStdString() << " is "
                                          << (item->isEnabled() ? "hidden" : "disabled");
   item->trigger();
+  return ::testing::AssertionSuccess();
+}
+
+// The menu of the bar whose title holds caption (u"窗口" for 窗口(W)); null when the bar has none.
+inline QMenu* MenuOf(QMenuBar* bar, const QString& caption) {
+  QMenu* menu = nullptr;
+  for (QAction* a : bar->actions())
+    if (a->menu() && a->text().contains(caption)) menu = a->menu();
+  return menu;
+}
+
+// Drops the bar's menu down with the mouse on its title; fails when it does not come up.
+inline ::testing::AssertionResult DropDown(QMenuBar* bar, QMenu* menu) {
+  if (!menu) return ::testing::AssertionFailure() << "the bar has no such menu";
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+  if (!testwait::Until([&] { return menu->isVisible(); }))
+    return ::testing::AssertionFailure() << "menu " << menu->title().toStdString() << " did not drop down";
   return ::testing::AssertionSuccess();
 }
 
