@@ -337,9 +337,7 @@ class Walker : public QObject {
   // one the menu does not list comes back as the window list brings it.
   void TakeBack(QWidget* w) {
     QMenuBar* bar = form_.menuBar();
-    QMenu* menu = nullptr;
-    for (QAction* a : bar->actions())
-      if (a->menu() && a->text().contains(u"窗口"_s)) menu = a->menu();
+    QMenu* menu = traderinput::MenuOf(bar, u"窗口"_s);
     QAction* entry = nullptr;
     if (menu)
       for (QAction* a : menu->actions())

@@ -780,12 +780,9 @@ namespace {
 // 窗口(W) pressed with the mouse: its menu drops down, on the screen, listing the open windows.
 ::testing::AssertionResult WindowMenuDrops(TMainForm& form, const QStringList& captions) {
   QMenuBar* bar = form.menuBar();
-  QAction* item = nullptr;
-  for (QAction* a : bar->actions())
-    if (a->text().contains(u"窗口"_s)) item = a;
-  if (item == nullptr || item->menu() == nullptr) return ::testing::AssertionFailure() << "no 窗口(W) menu";
-  QMenu* menu = item->menu();
-  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(item).center());
+  QMenu* menu = traderinput::MenuOf(bar, u"窗口"_s);
+  if (menu == nullptr) return ::testing::AssertionFailure() << "no 窗口(W) menu";
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
   const bool dropped = testwait::Until([&] { return menu->isVisible() && MappedOnScreen(menu); });
   QStringList listed;
   for (QAction* a : menu->actions())
@@ -989,12 +986,7 @@ TEST_F(Desktop, TheWindowsTheTraderOpensStayAboveTheDeskWhateverHeDoes) {
   for (const QPointer<QWidget>& w : opened)
     if (w != minimised) EXPECT_TRUE(MappedOnScreen(w) && !w->isMinimized()) << w->windowTitle().toStdString();
   check("minimising a window");
-  QMenu* windowMenu = nullptr;
-  for (QAction* a : form->menuBar()->actions())
-    if (a->text().contains(u"窗口"_s)) windowMenu = a->menu();
-  ASSERT_NE(windowMenu, nullptr);
-  QTest::mouseClick(form->menuBar(), Qt::LeftButton, {}, form->menuBar()->actionGeometry(windowMenu->menuAction()).center());
-  ASSERT_TRUE(Until([&] { return windowMenu->isVisible(); }));
+  ASSERT_TRUE(traderinput::DropDown(form->menuBar(), traderinput::MenuOf(form->menuBar(), u"窗口"_s)));
   ASSERT_TRUE(traderinput::ChooseInPopup(minimised->windowTitle()));
   // Back on the screen, in front with the keyboard.
   EXPECT_TRUE(Until([&] {
