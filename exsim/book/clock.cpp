@@ -53,6 +53,13 @@ std::string MachineNow14() {
   return buf;
 }
 
+// yyyymmddhhmmss of a day and a time of it (seconds since midnight).
+std::string Clock14(long day, long seconds) {
+  char time[48];
+  std::snprintf(time, sizeof time, "%02ld%02ld%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return DayText(day) + time;
+}
+
 // "yyyy-mm-dd" of the first eight characters of a yyyymmdd text.
 std::string ClockIsoDay(const std::string& t) { return t.substr(0, 4) + "-" + t.substr(4, 2) + "-" + t.substr(6, 2); }
 
@@ -167,6 +174,16 @@ void ScenarioClock::Release() {
   held_.clear();
 }
 
+std::string ScenarioClock::StartMoment14() const {
+  long day = 0, seconds = 0;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    day = runDay_;
+    seconds = startSeconds_;
+  }
+  return Clock14(day, seconds);
+}
+
 std::string ScenarioClock::Now14() const {
   long day = 0, seconds = 0;
   {
@@ -177,9 +194,7 @@ std::string ScenarioClock::Now14() const {
     day = runDay_;
     seconds = RunningSeconds();
   }
-  char time[16];
-  std::snprintf(time, sizeof time, "%02ld%02ld%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
-  return DayText(day) + time;
+  return Clock14(day, seconds);
 }
 
 long SecondsOfDay(const std::string& t) {

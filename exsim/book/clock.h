@@ -85,6 +85,9 @@ class ScenarioClock {
   long RunDay() const { return runDay_; }
   // The time of day the clock started at (seconds since midnight).
   long StartSeconds() const { return startSeconds_; }
+  // The moment the run's day began (yyyymmddhhmmss): its day at the time the clock started at,
+  // that of the first start for a run started again.
+  std::string StartMoment14() const;
   // The run's day (yyyymmdd) and the time: the clock running on from its start (it stays on the
   // run's day, at 23:59:59 at the latest), or the fixed clock when one is set.
   std::string Today() const;

@@ -1141,12 +1141,16 @@ Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
       impl_->clock.Continue(impl_->journal->Day().startSeconds,
                             std::chrono::milliseconds(epochMs - impl_->journal->Day().startEpochMs));
   }
+  // The scenario's business is stated at the moment the day began, whenever this start is: a
+  // start on the day's journal states it as the first start did, to the second.
+  impl_->clock.Hold(impl_->clock.StartMoment14());
   MoveScenarioToRun(impl_->scenario, impl_->clock);
   impl_->state = std::make_unique<BusinessState>(*this);
   impl_->state->answerDelay = std::chrono::milliseconds(impl_->scenario.answerMs);
   impl_->state->rejectEvery = impl_->scenario.rejectEvery;
   AddDerivedTables(impl_->scenario);
   RegisterBuiltinCommands(*this);
+  impl_->clock.Release();
 }
 
 Server::~Server() { Stop(); }
@@ -1186,8 +1190,13 @@ void Server::Start() {
   // a queue of pending connections as long as the system allows, not the library's five: a
   // burst of polling terminals is not reset before it is served
   for (const socket_t sock : m.listeners) ::listen(sock, SOMAXCONN);
-  // the day's opening, and the journal's day played again, before the first request is served
-  if (m.options.startPushGenerator) StartMarket(*this);
+  // the day's opening, at the moment the day began, and the journal's day played again, before
+  // the first request is served
+  if (m.options.startPushGenerator) {
+    m.clock.Hold(m.clock.StartMoment14());
+    StartMarket(*this);
+    m.clock.Release();
+  }
   if (m.journal) {
     if (m.journal->Continues()) m.Replay();
     m.state->SetTimedRunner([&m](long long number, const std::function<void()>& run) {

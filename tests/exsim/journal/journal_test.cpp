@@ -63,13 +63,22 @@ class JournalTest : public ::testing::Test {
     fs::create_directories(dir);
     scenario = (dir / "scenario").string();
     fs::copy(EXSIM_DEFAULT_SCENARIO, scenario, fs::copy_options::recursive);
-    // the counterparties answer at once
+    Setting("answer_ms", "50");  // the counterparties answer at once
+    journal = (dir / "exsim.db").string();
+  }
+  // A setting of the test's scenario copy.
+  void Setting(const std::string& name, const std::string& value) {
     std::ifstream in(scenario + "/settings.txt");
     std::stringstream text;
-    for (std::string line; std::getline(in, line);) text << (line.rfind("answer_ms=", 0) == 0 ? "answer_ms=50" : line) << "\n";
+    for (std::string line; std::getline(in, line);) text << (line.rfind(name + "=", 0) == 0 ? name + "=" + value : line) << "\n";
     in.close();
     std::ofstream(scenario + "/settings.txt") << text.str();
-    journal = (dir / "exsim.db").string();
+  }
+  // Until the exchange's clock stands two seconds past its start: the run lasts, as a run on a
+  // busy machine or a trader's day lasts, so that what a restart stated at its own clock would
+  // read later.
+  static bool Lasted(const Server& sim) {
+    return Until([&] { return SecondsOfDay(sim.Clock().Now14().substr(8)) >= sim.Clock().StartSeconds() + 2; });
   }
   void TearDown() override { fs::remove_all(dir); }
   Options Run(const std::string& day = "scenario") {
@@ -121,6 +130,7 @@ TEST_F(JournalTest, AStartOnTheFilesOfAnAnsweredCommandStandsWhereTheRunStood) {
   ASSERT_TRUE(Until([&] { return first->GetTable("rfqanswers").rows.size() > answers; }));
   PollAs(*first, z, &zLast);
   PollAs(*first, m, &mLast);
+  ASSERT_TRUE(Lasted(*first));
   const std::string killed = Snapshot();
   const std::map<std::string, std::string> before = Book(*first);
   const std::vector<Deal> deals = first->State().Deals();
@@ -158,6 +168,31 @@ TEST_F(JournalTest, AStartOnTheFilesOfAnAnsweredCommandStandsWhereTheRunStood) {
   ASSERT_FALSE(items[4].empty());
   EXPECT_GT(zLast[4], was[4]);
   EXPECT_NE(items[4].find(again.State().Deals().back().number), std::string::npos);
+  again.Stop();
+}
+
+// The day's opening (a counterparty's quote on every board without one) stands after a restart
+// as it opened, its times included, however long the first run lasted.
+TEST_F(JournalTest, TheDaysOpeningStandsAsItOpened) {
+  Setting("timeline_steps", "0");  // the opening alone, no step of the market after it
+  auto market = [&] {
+    Options o = Run();
+    o.startPushGenerator = true;
+    return o;
+  };
+  auto first = std::make_unique<Server>(market());
+  first->Start();
+  ASSERT_TRUE(Lasted(*first));
+  const std::string killed = Snapshot();
+  const std::map<std::string, std::string> before = Book(*first);
+  first->Stop();
+  first.reset();
+  journal = killed;
+  Server again(market());
+  again.Start();
+  EXPECT_EQ(notices.str(), "");
+  const std::map<std::string, std::string> after = Book(again);
+  for (const auto& [what, text] : before) EXPECT_EQ(after.at(what), text) << what;
   again.Stop();
 }
 
