@@ -43,6 +43,8 @@ void SetClockFromLogin(const AnsiString& day, const AnsiString& time) {
   if (day.size() != 10 || time.size() != 8 || !d.isValid() || !t.isValid()) return;
   ServerDateTime = day + " " + time;
   ServerDate = day;
+  tagContext.ServerTime = ServerDateTime;
+  tagContext.ServerTimeArrived = std::chrono::steady_clock::now();
 }
 AnsiString ReadWhole(const AnsiString& path) {
   std::ifstream f(path, std::ios::binary);

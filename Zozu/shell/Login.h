@@ -1,5 +1,6 @@
 // The login conversation: the login request, the session set-up from its reply, and the logout.
 #pragma once
+#include <chrono>
 #include <memory>
 #include "AnsiString.h"
 
@@ -25,6 +26,11 @@ struct TagContext {
   AnsiString AppPath;
   AnsiString LoginReply;
   AnsiString BaseData;
+  // The exchange's day and time its login reply gave ("yyyy-mm-dd hh:mm:ss") and the moment the
+  // reply arrived: the terminal's clock runs on from that moment, however late the main window
+  // comes to show it.
+  AnsiString ServerTime;
+  std::chrono::steady_clock::time_point ServerTimeArrived;
 };
 extern TagContext tagContext;
 

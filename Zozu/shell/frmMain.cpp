@@ -580,15 +580,22 @@ void TMainForm::DispatchFunctionCode(const AnsiString& code) {
   });
 }
 
-void TMainForm::StartClock(const AnsiString& at) {
+void TMainForm::StartClock(const AnsiString& at, std::chrono::steady_clock::time_point since) {
   clockAt_ = at.empty() ? QDateTime::currentDateTime() : QDateTime::fromString(FromGbk(at), u"yyyy-MM-dd hh:mm:ss"_s);
-  clockSince_.start();
+  clockSince_ = since;
 }
 
 void TMainForm::sysTimeTimer() {
-  if (ServerDateTime.empty() || ServerDateTime != clockShown_) StartClock(ServerDateTime);
+  const auto now = std::chrono::steady_clock::now();
+  // A time the clock has not shown is the login's, as of the moment its reply arrived.
+  if (ServerDateTime.empty() || ServerDateTime != clockShown_)
+    StartClock(ServerDateTime, !ServerDateTime.empty() && ServerDateTime == tagContext.ServerTime
+                                   ? tagContext.ServerTimeArrived
+                                   : now);
   if (clockAt_.isValid())
-    ServerDateTime = ToGbk(clockAt_.addMSecs(clockSince_.elapsed()).toString(u"yyyy-MM-dd hh:mm:ss"_s));
+    ServerDateTime = ToGbk(
+        clockAt_.addMSecs(std::chrono::duration_cast<std::chrono::milliseconds>(now - clockSince_).count())
+            .toString(u"yyyy-MM-dd hh:mm:ss"_s));
   clockShown_ = ServerDateTime;
   curtime->setText(FromGbk(ServerDateTime));
   QString w = welcome->text();
@@ -599,7 +606,7 @@ void TMainForm::HandleSysTimer(const AnsiString& t) {
   auto cut = [&](size_t from, size_t n) { return from < t.size() ? t.substr(from, n) : AnsiString(); };
   ServerDateTime = cut(0, 4) + "-" + cut(4, 2) + "-" + cut(6, 2) + " " + cut(8, 2) + ":" + cut(10, 2) + ":" + cut(12, 2);
   ServerDate = cut(0, 4) + "-" + cut(4, 2) + "-" + cut(6, 2);
-  StartClock(ServerDateTime);
+  StartClock(ServerDateTime, std::chrono::steady_clock::now());
   clockShown_ = ServerDateTime;
 }
 

@@ -3,10 +3,10 @@
 // confirmation and the exit routine.
 #pragma once
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QRect>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -255,9 +255,11 @@ class TMainForm : public QMainWindow, public TWindowListHost {
   int pushDepth_ = 0;
   // The exchange's clock runs on from its last push (or from a time set elsewhere) by the
   // monotonic clock, so that late or coalesced ticks of a busy machine never hold it back.
-  void StartClock(const AnsiString& at);
+  // The status clock shows `at` ("yyyy-mm-dd hh:mm:ss"; empty: the machine's time) as of the
+  // moment `since`, running on from it.
+  void StartClock(const AnsiString& at, std::chrono::steady_clock::time_point since);
   QDateTime clockAt_;
-  QElapsedTimer clockSince_;
+  std::chrono::steady_clock::time_point clockSince_;
   AnsiString clockShown_;  // what the clock last wrote into ServerDateTime
   std::unique_ptr<QThread> transferWorker_;
   AnsiString transferFailure_;  // the write failure shown last, until the file is written again

@@ -1,7 +1,9 @@
 // The terminal's clock is the exchange's from the login on: before the exchange's first clock
-// push the status bar shows the day and time the login's reply gave, running on from them, never
-// the machine's.
+// push the status bar shows the day and time the login's reply gave, running on from the moment
+// the reply arrived, never the machine's.
 #include <QLabel>
+
+#include <thread>
 
 #include "terminal_fixture.h"
 
@@ -16,21 +18,36 @@ int SecondsOf(const QString& t) {
 }
 
 TEST_F(TerminalClock, StandsOnTheExchangesDayAndTimeFromTheLogin) {
-  // a quiet exchange on the scenario's day, a day the machine's clock never reads: no clock push
-  // comes unless a test sends one
-  LogIn("zuser", "zpass");
+  // A quiet exchange on the scenario's day, a day the machine's clock never reads: no clock push
+  // comes unless a test sends one. The login's reply is held before the main window handles it,
+  // as on a busy machine: the terminal does nothing until the exchange's clock has gone three
+  // seconds past the time the reply gave.
+  const int port = sim->Port();
+  exsim::Server* exchange = sim.get();
+  TMainForm::RunLogin = [port, exchange](TLoginForm& f) {
+    Fill(f, "zuser", "zpass", port);
+    loginwindow::ClickLogin(f);
+    const int replied = SecondsOf(FromGbk(ServerDateTime));
+    testwait::UntilServing([&] { return SecondsOf(FromGbk(exchange->Clock().NowIso())) >= replied + 3; },
+                           [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
+  };
+  form = std::make_unique<TMainForm>();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(form->loginOk);
   const QString day = FromGbk(sim->Clock().TodayIso());
   ASSERT_EQ(day, u"2024-01-02");
   ASSERT_TRUE(Until([&] { return form->curtime->text().startsWith(day + u' '); })) << form->curtime->text().toStdString();
-  // the time shown is the exchange's, give or take the tick between them
-  const int exchange = SecondsOf(FromGbk(sim->Clock().NowIso()));
-  const int shown = SecondsOf(form->curtime->text());
-  EXPECT_LE(std::abs(exchange - shown), 2) << form->curtime->text().toStdString();
-  // and it runs on from it
-  const QString first = form->curtime->text();
-  ASSERT_TRUE(Until([&] { return form->curtime->text() != first; }));
-  EXPECT_GT(SecondsOf(form->curtime->text()), SecondsOf(first));
-  EXPECT_TRUE(form->curtime->text().startsWith(day + u' '));
+  // the time shown is the exchange's as the clock ticks on: within the second the two clocks
+  // cut their seconds apart
+  for (int tick = 0; tick < 3; ++tick) {
+    const QString was = form->curtime->text();
+    ASSERT_TRUE(Until([&] { return form->curtime->text() != was; }));
+    const int exchangeNow = SecondsOf(FromGbk(sim->Clock().NowIso()));
+    const int shown = SecondsOf(form->curtime->text());
+    EXPECT_LE(std::abs(exchangeNow - shown), 1) << form->curtime->text().toStdString();
+    EXPECT_GT(shown, SecondsOf(was));
+    EXPECT_TRUE(form->curtime->text().startsWith(day + u' '));
+  }
 }
 
 }  // namespace
