@@ -78,6 +78,7 @@ void OpenSelected(TXMLGrid* grid) {
 // files a bulletin's attachment is opened with or saved to are the desk's services, recorded.
 class Bulletins : public TerminalTest {
  protected:
+  const AttachmentServices keptAttachments_ = Attachments();
   void SetUp() override {
     TerminalTest::SetUp();
     opened.clear();
@@ -120,7 +121,7 @@ class Bulletins : public TerminalTest {
   void TearDown() override {
     for (QWidget* top : QApplication::topLevelWidgets())
       if (qobject_cast<TAttachmentDownloadForm*>(top)) delete top;
-    Attachments() = AttachmentServices{};
+    Attachments() = keptAttachments_;  // as the program has them, for the next test of the process
     TerminalTest::TearDown();
   }
   TBulletinForm* Board() { return qobject_cast<TBulletinForm*>(form->ResidentWindow("TBulletinForm")); }

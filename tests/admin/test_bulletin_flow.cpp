@@ -33,10 +33,11 @@ namespace {
 
 class BulletinFlow : public TerminalTest {
  protected:
+  const AttachmentServices keptAttachments_ = Attachments();
   void TearDown() override {
     for (QWidget* top : QApplication::topLevelWidgets())
       if (qobject_cast<TAttachmentDownloadForm*>(top)) delete top;
-    Attachments() = AttachmentServices{};
+    Attachments() = keptAttachments_;  // as the program has them, for the next test of the process
     TerminalTest::TearDown();
   }
   // The publication as the exchange's own tool posts it: the eleven fields and one file.

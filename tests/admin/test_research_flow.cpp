@@ -27,15 +27,17 @@ namespace {
 
 class ResearchFlow : public TerminalTest {
  protected:
+  const AttachmentServices keptAttachments_ = Attachments();
   // The attachment chooser opens in the working folder, which holds the files to attach.
   void SetUp() override {
     TerminalTest::SetUp();
     workingFolder = QDir::currentPath();
     QDir::setCurrent(dir.path());
+    filedialog::StartIn(dir.path());
   }
   void TearDown() override {
     QDir::setCurrent(workingFolder);
-    Attachments() = AttachmentServices{};
+    Attachments() = keptAttachments_;  // as the program has them, for the next test of the process
     TerminalTest::TearDown();
   }
   QWidget* Window(const char* key) { return WindowManager ? WindowManager->GetWindow(key) : nullptr; }

@@ -41,6 +41,7 @@ class ResearchUpload : public AdminTerminalTest {
     // The chooser opens in the working folder, which holds the files to attach.
     workingFolder = QDir::currentPath();
     QDir::setCurrent(dir.path());
+    filedialog::StartIn(dir.path());
   }
   void TearDown() override {
     QDir::setCurrent(workingFolder);

@@ -59,6 +59,11 @@ inline void Pick(QFileDialog* d, const QString& file) {
   QTest::mouseClick(AcceptButton(d), Qt::LeftButton);
 }
 
+// The choosers of the program open in folder from now on, as in a program just started there: a
+// chooser opens in the folder the last one of the program was taken to, the working folder at
+// first (a test of a process that others ran in before starts afresh so).
+inline void StartIn(const QString& folder) { QFileDialog().setDirectory(folder); }
+
 // Presses the button that opens the chooser, which shows the folder of path, and clicks the file
 // in its listing, then the open button.
 inline bool Choose(QAbstractButton* button, const AnsiString& path) {
