@@ -315,7 +315,8 @@ TEST_F(SmallWindows, MonitorShowsItselfOnlyWhenATrackedValueAbove30Changes) {
   EXPECT_EQ(form->ResidentWindow("TPauseTimeForm"), w);
 }
 
-// The live exchange with a quick market timeline, for the market makers' monitor.
+// The live exchange with a quick market timeline, for the market makers' monitor: it follows
+// the boards at every step, while the market itself moves once and then stands.
 class LiveMonitor : public SmallWindows {
  protected:
   void Configure(exsim::Options& o) override {
@@ -324,7 +325,7 @@ class LiveMonitor : public SmallWindows {
     std::stringstream text;
     text << std::ifstream(settings, std::ios::binary).rdbuf();
     std::string s = std::regex_replace(text.str(), std::regex("timeline_ms=[0-9]+"), "timeline_ms=50");
-    s = std::regex_replace(s, std::regex("timeline_steps=[0-9]+"), "timeline_steps=100000");
+    s = std::regex_replace(s, std::regex("timeline_steps=[0-9]+"), "timeline_steps=1");
     std::ofstream(settings, std::ios::binary) << s;
   }
   // The row of a bond in the monitor (its first column begins with the code), -1 when none.
@@ -394,8 +395,8 @@ TEST_F(LiveMonitor, TheMarketMakersQuotesInterruptedShowTheMonitor) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.clock);
     sim->SetClock(day + s.clock);
-    const size_t polls = sim->TradersRequests().size();
-    ASSERT_TRUE(Until([&] { return Cells(g, BondRow(g, "122001")) == s.cells && sim->TradersRequests().size() > polls + 2; }));
+    ASSERT_TRUE(Until([&] { return Cells(g, BondRow(g, "122001")) == s.cells; }));
+    ASSERT_TRUE(TwoPollsLater());  // the pushes after it handled too
     EXPECT_EQ(w->isVisible(), s.shows);
     w->close();
   }
