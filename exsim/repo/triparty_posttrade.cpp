@@ -496,10 +496,12 @@ void RestateDeclarations(BusinessState& s) {
   // The open contract of a number, and the trader of its other side from the declarer's.
   auto contract = [&](const AnsiString& number) {
     std::optional<Record> found;
-    const Table t = s.server().GetTable(kContracts);
-    for (const auto& r : t.rows)
-      if (contracts::SameNumber(t.Value(r, "EXEC_NO"), number) && contracts::IsOpen(contracts::TriParty(), t, r))
-        found = RecordOf(t, r);
+    s.server().ReadTable(kContracts, [&](const Table* t) {
+      if (!t) return;
+      for (const auto& r : t->rows)
+        if (contracts::SameNumber(t->Value(r, "EXEC_NO"), number) && contracts::IsOpen(contracts::TriParty(), *t, r))
+          found = RecordOf(*t, r);
+    });
     return found;
   };
   for (const Kind* k : {&kTermination, &kContinue, &kRelease})
