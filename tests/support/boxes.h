@@ -137,7 +137,8 @@ class RealBoxes {
           }
           if (!step.until() && since.elapsed() < step.boundMs) return;
           looking_->stop();
-          QTimer::singleShot(0, qApp, [this] { Release(); });
+          // on the watch's own time: a call still queued when the boxes go goes with them
+          QTimer::singleShot(0, watch_.get(), [this] { Release(); });
         });
         looking_->start(5);
       }
