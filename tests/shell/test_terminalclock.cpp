@@ -20,8 +20,8 @@ int SecondsOf(const QString& t) {
 TEST_F(TerminalClock, StandsOnTheExchangesDayAndTimeFromTheLogin) {
   // A quiet exchange on the scenario's day, a day the machine's clock never reads: no clock push
   // comes unless a test sends one. The login's reply is held before the main window handles it,
-  // as on a busy machine: the terminal does nothing until the exchange's clock has gone three
-  // seconds past the time the reply gave.
+  // as on a busy machine: the terminal's thread is kept busy, handling nothing, until the
+  // exchange's clock has gone three seconds past the time the reply gave.
   const int port = sim->Port();
   exsim::Server* exchange = sim.get();
   TMainForm::RunLogin = [port, exchange](TLoginForm& f) {
@@ -29,7 +29,7 @@ TEST_F(TerminalClock, StandsOnTheExchangesDayAndTimeFromTheLogin) {
     loginwindow::ClickLogin(f);
     const int replied = SecondsOf(FromGbk(ServerDateTime));
     testwait::UntilServing([&] { return SecondsOf(FromGbk(exchange->Clock().NowIso())) >= replied + 3; },
-                           [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
+                           [] { std::this_thread::yield(); });
   };
   form = std::make_unique<TMainForm>();
   QCoreApplication::processEvents();
