@@ -76,8 +76,8 @@ class RealBoxes {
   RealBoxes(const RealBoxes&) = delete;
   RealBoxes& operator=(const RealBoxes&) = delete;
 
-  // Queues the answers, in order; a box with no queued answer is answered with its default
-  // button (确定 / 是).
+  // Queues the answers, in order; a box with no queued answer is answered 是 where it asks,
+  // otherwise with its default button (确定).
   void Answer(QMessageBox::StandardButton b) { steps_.push_back({b, false, {}, 0}); }
   // The next box (after those whose answers are queued) stays up until Release().
   void Hold() { Hold({}); }
@@ -153,6 +153,8 @@ class RealBoxes {
     QAbstractButton* button = answer == QMessageBox::NoButton ? nullptr : box->button(answer);
     if (answer != QMessageBox::NoButton && !button)
       ADD_FAILURE() << "the box \"" << ToGbk(box->text()) << "\" has no button " << answer;
+    // no answer asked for: Yes where the box asks, whichever button it preselects
+    if (!button) button = box->button(QMessageBox::Yes);
     if (!button) button = box->defaultButton();
     if (!button)
       for (QAbstractButton* b : box->buttons())
