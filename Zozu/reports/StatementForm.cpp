@@ -360,7 +360,7 @@ XmlNode TStatementForm::KeptRecords(const AnsiString& kind, const AnsiString& ac
       const std::string_view place = Trimmed(value(placeSlot));
       const std::string_view speed = Trimmed(value(speedSlot));
       const std::string_view date = Trimmed(value(settleSlot));
-      const bool central = place == "1" && !spec_.settledAtEveryPlace;
+      const bool central = place == "1";
       values[static_cast<size_t>(placeSlot)] = places.Written(place);
       values[static_cast<size_t>(priceSlot)] = prices.Written(value(priceSlot));
       set(speedSlot, central || speed.empty() ? AnsiString() : "T+" + AnsiString(speed));
