@@ -143,6 +143,7 @@ class DealLedger : public TwoFirmsTest {
       const int row = gridinput::RowOfField(w->Grid, "NO_DEAL", number);
       return row < 0 ? AnsiString() : w->Grid->RowRecord(row);
     };
+    const bool central = x.place == "1";  // settled at the exchange (中央结算)
     // a gross settlement result for a deal settled gross only
     const AnsiString r = run("STOCKSETTLEQUERY");
     if (x.settleMode != "2") {
@@ -154,9 +155,9 @@ class DealLedger : public TwoFirmsTest {
       near("交收结果查询", "DEAL_FULLPRICE", r, full, sum);
       near("交收结果查询", "DEAL_SUM", r, amount, sum);
       same("交收结果查询", "ABSTGPLACE", r, x.place == "2" ? "上海清算" : "中央结算");
-      // a deal's speed and settlement day at every place, the exchange's own too
-      same("交收结果查询", "ABSSPEED", r, "T+" + x.speed);
-      same("交收结果查询", "ABSSETTLEDATE", r, x.settleDate);
+      // a deal's speed and settlement day, none at the exchange's own place
+      same("交收结果查询", "ABSSPEED", r, central ? "" : "T+" + x.speed);
+      same("交收结果查询", "ABSSETTLEDATE", r, central ? "" : x.settleDate);
     }
     const AnsiString dr = run("CJCX");
     if (dr.empty()) {
@@ -167,8 +168,8 @@ class DealLedger : public TwoFirmsTest {
       near("成交明细查询", "DEAL_FULLPRICE", dr, full, sum);
       near("成交明细查询", "INTEREST", dr, interest, sum);
       near("成交明细查询", "DEAL_SUM", dr, amount, sum);
-      same("成交明细查询", "ABSSPEED", dr, "T+" + x.speed);
-      same("成交明细查询", "ABSSETTLEDATE", dr, x.settleDate);
+      same("成交明细查询", "ABSSPEED", dr, central ? "" : "T+" + x.speed);
+      same("成交明细查询", "ABSSETTLEDATE", dr, central ? "" : x.settleDate);
     }
     return problems;
   }
