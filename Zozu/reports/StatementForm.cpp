@@ -160,6 +160,8 @@ void TStatementForm::ShowStoredRecords() {
   // The records shown before are let go first: the kept ones are written into the memory they
   // leave, and the grid takes the kept records' document itself.
   XMLGridReport->Clear();
+  // The records are numbered afresh: the number of the row chosen before names another record.
+  XMLGridReport->ChooseKey("");
   const XmlNode kept =
       KeptRecords(chosen("BOND_TYPE", "REPORT_BOND_TYPE"), account ? Trim(account->Text()) : AnsiString(),
                   chosen("DIRECTION", "REPORT_DIRECTION"), code ? Trim(code->Text()) : AnsiString(), true);
