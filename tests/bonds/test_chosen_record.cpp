@@ -174,7 +174,7 @@ class ChosenAfterReload : public TwoFirmsTest {};
 // other declaration is still listed for the intermediary and still open at the exchange.
 TEST_F(ChosenAfterReload, TheSecondWithdrawalOfTheCombinedListWithdrawsNothing) {
   LogInBoth("zuser", "zpass", "quser");
-  form->GetMenuByKey("PAIR")->trigger();
+  ChooseInMenu("PAIR");
   ASSERT_TRUE(Until([&] { return WindowManager && WindowManager->GetWindow(TPairManage::Key); }));
   auto* list = qobject_cast<TPairManage*>(WindowManager->GetWindow(TPairManage::Key));
   ASSERT_NE(list, nullptr);

@@ -96,7 +96,7 @@ TEST_F(QueryFromMenu, EachQueryCodeOpensItsWindowOnce) {
 TEST_F(QueryFromMenu, TheRfqQueryWritesTheSettlementDayOfItsSpeed) {
   ScopedMessageRecorder boxes;
   LogIn("zuser", "zpass");
-  form->GetMenuByKey("XJCX")->trigger();
+  ChooseInMenu("XJCX");
   ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("XJCX"); }));
   auto* w = qobject_cast<TPagedQueryForm*>(WindowManager->GetWindow("XJCX"));
   ASSERT_NE(w, nullptr);

@@ -260,7 +260,7 @@ TEST_F(TriPartyTwoTraders, TheClickedDeclarationIsOpenedAfterItsRemovalPush) {
   ASSERT_NE(inbox, nullptr);
   for (int i = 0; i < 2; ++i) ASSERT_EQ(SendAs("zuser", "1172", kDeclaration), "");
   ASSERT_TRUE(Until([&] { return Keys().size() == 2; }));
-  form->GetMenuByKey("SFCJSBGLCONFIRM")->trigger();  // 三方回购协商成交确认
+  ChooseInMenu("SFCJSBGLCONFIRM");  // 三方回购协商成交确认
   ASSERT_TRUE(Until([&] { return inbox->isVisible(); }));
   const AnsiString clicked = Keys()[0], other = Keys()[1];
   ASSERT_TRUE(gridinput::ClickKey(inbox->Grid, clicked));
