@@ -134,9 +134,9 @@ TEST_F(RepoConfirm, EachCodeOpensItsWindowOnceThenActivatesIt) {
   query->trigger();
   EXPECT_EQ(WindowManager->GetWindow(THGFirstBuyQuoteQuery::Key), q);
   q->close();
-  form->DispatchFunctionCode("CJSBGLCONFIRM");
+  ChooseInMenu("CJSBGLCONFIRM");
   EXPECT_TRUE(inbox->isVisible());
-  form->DispatchFunctionCode("CJSBGLCONFIRM");
+  ChooseInMenu("CJSBGLCONFIRM");
   EXPECT_EQ(form->ResidentWindow("TTradeConfirmManage_HGForm"), inbox);
 }
 
