@@ -40,11 +40,11 @@ TEST_F(AdminMenu, EachCodeOpensItsWindowOnce) {
     SCOPED_TRACE(c.code);
     QAction* item = form->GetMenuByKey(c.code);
     ASSERT_NE(item, nullptr);
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
     ASSERT_TRUE(Until([&] { return WindowManager && WindowManager->GetWindow(c.code); }));
     QWidget* w = WindowManager->GetWindow(c.code);
     EXPECT_STREQ(w->metaObject()->className(), c.className);
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
     QCoreApplication::processEvents();
     EXPECT_EQ(WindowManager->GetWindow(c.code), w);
     w->close();

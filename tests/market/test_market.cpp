@@ -540,7 +540,7 @@ TEST_F(MarketTerminal, CodesOpenResidentWindowsAndPushesReachThem) {
     w->hide();
     QAction* item = form->GetMenuByKey(code);
     ASSERT_NE(item, nullptr) << code;
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
     EXPECT_TRUE(Until([w] { return w->isVisible(); })) << code;
     w->close();  // resident: closing hides
     EXPECT_FALSE(w->isVisible());
@@ -554,12 +554,12 @@ TEST_F(MarketTerminal, CodesOpenResidentWindowsAndPushesReachThem) {
   for (const auto& [key, isItsWindow] : queries) {
     QAction* entry = form->GetMenuByKey(key);
     ASSERT_NE(entry, nullptr) << key;
-    entry->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), entry));
     const AnsiString k = key;
     ASSERT_TRUE(Until([k] { return WindowManager && WindowManager->GetWindow(k); })) << key;
     QWidget* opened = WindowManager->GetWindow(key);
     EXPECT_TRUE(isItsWindow(opened)) << key;
-    entry->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), entry));
     EXPECT_EQ(WindowManager->GetWindow(key), opened) << key;
     opened->close();
   }

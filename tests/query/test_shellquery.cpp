@@ -79,11 +79,11 @@ TEST_F(QueryFromMenu, EachQueryCodeOpensItsWindowOnce) {
     SCOPED_TRACE(code);
     QAction* entry = form->GetMenuByKey(code);
     ASSERT_NE(entry, nullptr);
-    entry->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), entry));
     ASSERT_TRUE(Until([code] { return WindowManager->GetWindow(code) != nullptr; }));
     QWidget* first = WindowManager->GetWindow(code);
     EXPECT_NE(qobject_cast<TPagedQueryForm*>(first), nullptr);
-    entry->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), entry));
     QApplication::processEvents();
     EXPECT_EQ(WindowManager->GetWindow(code), first);
   }

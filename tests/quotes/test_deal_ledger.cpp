@@ -91,7 +91,7 @@ class DealLedger : public TwoFirmsTest {
   QWidget* Open(const char* code, const AnsiString& key) {
     QAction* item = form->GetMenuByKey(code);
     if (!item) return nullptr;
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
     Until([&] { return WindowManager && WindowManager->GetWindow(key); });
     return WindowManager ? WindowManager->GetWindow(key) : nullptr;
   }

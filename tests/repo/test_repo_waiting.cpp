@@ -42,7 +42,7 @@ class RepoWaitingAtLogin : public TwoFirmsTest {
     QAction* item = form->GetMenuByKey(code);
     EXPECT_NE(item, nullptr) << code;
     if (!item) return nullptr;
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
     QCoreApplication::processEvents();
     return WindowManager->GetWindow(code);
   }

@@ -67,11 +67,11 @@ TEST_F(ReportsFromMenu, EachCodeOpensItsWindowOnce) {
     SCOPED_TRACE(code);
     QAction* entry = form->GetMenuByKey(code);
     ASSERT_NE(entry, nullptr);
-    entry->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), entry));
     ASSERT_TRUE(Until([code] { return WindowManager && WindowManager->GetWindow(code) != nullptr; }));
     QWidget* first = WindowManager->GetWindow(code);
     EXPECT_TRUE(qobject_cast<TStatementForm*>(first) || qobject_cast<TYieldQueryForm*>(first));
-    entry->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), entry));
     QApplication::processEvents();
     EXPECT_EQ(WindowManager->GetWindow(code), first);
   }
@@ -158,7 +158,7 @@ TEST_F(ReportsFromMenu, TransferDataFromTheMenu) {
   TMainForm::BrowseFolder = [&](QWidget*, const AnsiString&, const AnsiString&) { return ToGbk(target.path()); };
   QAction* entry = form->GetMenuByKey("GHSJXZ");
   ASSERT_NE(entry, nullptr);
-  entry->trigger();
+  EXPECT_TRUE(ClickMenuItem(form->menuBar(), entry));
   TMainForm::BrowseFolder = old;
   const std::string participant = sim->scenario().FindTrader("zuser")->participant;
   EXPECT_TRUE(QFile::exists(target.filePath(QString::fromStdString("zgh" + participant + ".dbf"))));
