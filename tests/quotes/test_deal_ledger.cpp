@@ -26,6 +26,8 @@
 #include "Frmtradeconfirmmanage_oto.h"
 #include "NegotiatedLists.h"
 #include "PagedQueryForm.h"
+#include "StatementForm.h"
+#include "trader_input.h"
 #include "frmPrivatePlaceBondInput.h"
 #include "frmBoqSellTradeForm.h"
 #include "frmPairConfirm.h"
@@ -171,6 +173,32 @@ class DealLedger : public TwoFirmsTest {
       same("成交明细查询", "ABSSPEED", dr, central ? "" : "T+" + x.speed);
       same("成交明细查询", "ABSSETTLEDATE", dr, central ? "" : x.settleDate);
     }
+    // 本方成交明细表 of the exchange's day: the row of the deal's security, account and price, its
+    // direction and settlement columns
+    auto* statement = qobject_cast<TStatementForm*>(Open("CJMXB", "CJMXB"));
+    if (!statement) return problems.push_back("本方成交明细表: no window"), problems;
+    const std::string today = sim->Clock().Today();
+    const QDate day(std::stoi(today.substr(0, 4)), std::stoi(today.substr(4, 2)), std::stoi(today.substr(6, 2)));
+    EXPECT_TRUE(traderinput::TypeDate(statement->Conditions->Date("TeDateTimePicker1"), day));
+    Press(statement->BtnQuery);
+    AnsiString sr;
+    TXMLGrid* g = statement->XMLGridReport;
+    for (int row = g->FirstDataRow; row < g->FirstDataRow + g->ShownCount && sr.empty(); ++row) {
+      const AnsiString rec = g->RowRecord(row);
+      if (exsim::Trim(GetRootAttribute(rec, "BOND_ID", "")) == x.code &&
+          exsim::Trim(GetRootAttribute(rec, "ACCOUNT", "")) == account &&
+          std::fabs(std::atof(GetRootAttribute(rec, "PRICE", "").c_str()) - net) < price)
+        sr = rec;
+    }
+    if (sr.empty()) {
+      problems.push_back("本方成交明细表: no row of " + x.code + " " + account);
+    } else {
+      same("本方成交明细表", "DIRECTION", sr, buying ? "买入" : "卖出");
+      same("本方成交明细表", "ABSTGPLACE", sr, x.place == "2" ? "上海清算" : "中央结算");
+      same("本方成交明细表", "ABSSPEED", sr, central ? "" : "T+" + x.speed);
+      same("本方成交明细表", "ABSSETTLEDATE", sr, central ? "" : x.settleDate);
+    }
+    statement->close();
     return problems;
   }
   // What a deal of 101's trader with 102's dealt: the parties as the two traders, at T+speed.
