@@ -152,7 +152,7 @@ void BM_LoadXmlOfTheSameRows(benchmark::State& state) {
 BENCHMARK(BM_LoadXmlOfTheSameRows)->Unit(benchmark::kMillisecond);
 
 // The two in turn, so that both meet the same load of the machine: each push, then the plain
-// load of the rows it left (built untimed). The ratio of their times (target: at most 1.3).
+// load of the rows it left (built untimed). The ratio of their times (target: at most 1.2).
 void BM_PushOverLoad(benchmark::State& state) {
   TfrmQuoteSpace& board = Board();
   const std::vector<AnsiString> pushes = Pushes();
@@ -176,6 +176,6 @@ BENCHMARK(BM_PushOverLoad)->Unit(benchmark::kMillisecond)->MinTime(2);
 int main(int argc, char** argv) {
   BenchApp app(argc, argv);
   app.Run(argc, argv);
-  if (loadMs > 0) std::printf("push of 500 onto 20,000 / LoadXml of the same rows, in turn: %.2f (at most 1.3)\n", pushMs / loadMs);
+  if (loadMs > 0) std::printf("push of 500 onto 20,000 / LoadXml of the same rows, in turn: %.2f (at most 1.2)\n", pushMs / loadMs);
   return 0;
 }

@@ -269,7 +269,9 @@ struct PageGrid {
   int pageRows = 1;
   // fresh: the names are of characters of a share of their own; else of four that repeat.
   PageGrid(double ratio, bool fresh) {
-    const int share = fresh ? nextShare++ % kShares : -1;
+    // A share is drawn once in a process: taken again (a repetition), its glyphs would be known.
+    const int share = fresh ? nextShare++ : -1;
+    if (share >= kShares) return;
     AnsiString meta = "<Meta><NAME Width=\"90\">简称</NAME>";
     for (int f = 0; f < 12; ++f) meta += "<FLD" + std::to_string(f) + " Width=\"60\" Type=\"number\">价格" + std::to_string(f) + "</FLD" + std::to_string(f) + ">";
     meta += "<ORDERNO PK=\"ORDERNO\" Visible=\"false\">k</ORDERNO></Meta>";
@@ -302,6 +304,8 @@ struct PageGrid {
     surface.setDevicePixelRatio(ratio);
     pageRows = std::max(1, view->height() / grid.DefaultRowHeight() - 1);
   }
+  // Whether the page holds its names: not so for a share asked for again.
+  bool Loaded() const { return !grid.IsEmpty(); }
   // The pages a share's characters fill before they repeat, less one for the first page.
   int FreshPages() const {
     return static_cast<int>(Ideographs().size() / kShares / kNameChars) / (pageRows + 2) - 1;
@@ -357,6 +361,10 @@ void DrawPages(benchmark::State& state, PageGrid& page) {
 void NewPage(benchmark::State& state, bool prepared) {
   const double ratio = static_cast<double>(state.range(0));
   PageGrid page(ratio, true);
+  if (!page.Loaded()) {
+    state.SkipWithError("every share of the characters is drawn already: one repetition a process");
+    return;
+  }
   if (state.max_iterations > page.FreshPages()) state.SkipWithError("a share's characters would repeat");
   if (prepared) {
     const AnsiString names = page.Names(static_cast<int>(state.max_iterations));
@@ -379,6 +387,10 @@ BENCHMARK(BM_GridNewPageUnprepared)->Arg(1)->Arg(2)->ArgName("ratio")->Unit(benc
 // The same pages unprepared drawn by the painter, of characters it has not drawn either.
 void BM_PainterNewPage(benchmark::State& state) {
   PageGrid page(static_cast<double>(state.range(0)), true);
+  if (!page.Loaded()) {
+    state.SkipWithError("every share of the characters is drawn already: one repetition a process");
+    return;
+  }
   page.Draw();
   const double ms = TimedMs(state, [&] {
     page.NextPage();

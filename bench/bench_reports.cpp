@@ -99,7 +99,7 @@ void BM_GridLoadOfTheSameReply(benchmark::State& state) {
 BENCHMARK(BM_GridLoadOfTheSameReply)->Unit(benchmark::kMillisecond);
 
 // The two in turn, so that both meet the same load of the machine: the ratio of their times
-// (target: at most 1.6).
+// (target: at most 1.5).
 void BM_StatementOverPlainLoad(benchmark::State& state) {
   LoadCodes();
   Statement statement;
@@ -121,6 +121,6 @@ BENCHMARK(BM_StatementOverPlainLoad)->Unit(benchmark::kMillisecond)->MinTime(2);
 int main(int argc, char** argv) {
   BenchApp app(argc, argv);
   app.Run(argc, argv);
-  if (gridMs > 0) std::printf("statement day / grid load of the same reply, in turn: %.2f (at most 1.6)\n", statementMs / gridMs);
+  if (gridMs > 0) std::printf("statement day / grid load of the same reply, in turn: %.2f (at most 1.5)\n", statementMs / gridMs);
   return 0;
 }

@@ -100,7 +100,7 @@ void WidenToShownValues(TXMLGrid* grid, int widest) {
   // A grid out of sight is widened as it shows: its view has no width of its own till then.
   if (grid == nullptr || grid->IsEmpty() || !grid->InnerGrid->isVisible()) return;
   QTableView* view = grid->InnerGrid;
-  if (view->horizontalHeader()->length() <= view->viewport()->width()) return;
+  // Whether the grid scrolls sideways or has room, a value cut is widened.
   constexpr int kRowsRead = 300;  // as far as a trader reads a list before scrolling it down
   const int last = std::min(grid->RowCount(), grid->FirstDataRow + kRowsRead);
   const QFontMetrics fm(grid->font());

@@ -154,11 +154,11 @@ AnsiString WidenToCaptions(const AnsiString& meta);
 // Widens each named column of the grid (field, the longest value it shows) to hold that value
 // in the grid's font; a column already wide enough keeps its width.
 void WidenToValues(TXMLGrid* grid, const std::vector<std::pair<AnsiString, AnsiString>>& longest);
-// A grid in sight that scrolls sideways (its columns wider together than its view) widens each
-// shown column whose longest value among its first rows the grid draws cut, till the value reads
-// whole or the column is widest wide (in the desk font's pixels, as the column widths are): the
-// trader scrolls the grid already, and no value ends in "...". A grid whose columns all stand in
-// view keeps them (the grid itself lends its free room to a value drawn cut).
+// A grid in sight widens each shown column whose longest value among its first rows it draws
+// cut, till the value reads whole or the column is widest wide (in the desk font's pixels, as the
+// column widths are), whether it scrolls sideways already or its columns stand in view with too
+// little free room for the value (the grid itself lends what free room it has first): no value
+// ends in "...".
 void WidenToShownValues(TXMLGrid* grid, int widest = 260);
 // The longest day and time of day a declaration list shows in one column.
 inline const AnsiString kLongestMoment = "2026-12-18 09:00:00";

@@ -54,9 +54,9 @@ inline ReplyLayout DealReply(std::initializer_list<ReplyField> own) {
                                Kept("ABSBONDID"),
                                Kept("ABSBONDNAME"),
                                Translated("ABSTGPLACE", "ABS_PLACE"),
-                               Computed("ABSSPEED", DealSettlementSpeed),
+                               Computed("ABSSPEED", SettlementSpeed),
                                Translated("ABSPRICE", "ABS_PRICE_TYPE"),
-                               Computed("ABSSETTLEDATE", DealSettlementDate),
+                               Computed("ABSSETTLEDATE", SettlementDate),
                                Kept("NO_BUY"),
                                Kept("NO_SELL"),
                                Kept("NO_DEAL")};

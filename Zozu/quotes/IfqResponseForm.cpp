@@ -63,12 +63,12 @@ TIfqResponseForm::TIfqResponseForm(const TSide& side, QWidget* owner)
   PutWindowPair(g, CaptionLabel(panel, u"买卖方向"), IFQ_DIR, 2, 0);
   g->addWidget(Label1, 2, 2);
   g->addWidget(Label2, 2, 3);
-  PutWindowPair(g, CaptionLabel(panel, u"净价价格"), PRICE, 3, 0);
-  PutWindowPair(g, CaptionLabel(panel, u"数量"), FACE, 3, 1);
-  PutWindowPair(g, CaptionLabel(panel, u"参考全价价格"), FULLPRICE, 4, 0);
+  PutWindowPair(g, CaptionLabel(panel, u"净价价格(元)"), PRICE, 3, 0);
+  PutWindowPair(g, CaptionLabel(panel, u"数量(千元面额)"), FACE, 3, 1);
+  PutWindowPair(g, CaptionLabel(panel, u"参考全价价格(元)"), FULLPRICE, 4, 0);
   PutWindowPair(g, CaptionLabel(panel, u"参考应计利息"), IFQ_INTEREST, 4, 1);
-  PutWindowPair(g, CaptionLabel(panel, u"参考到期收益率"), PROFITRATIO, 5, 0);
-  PutWindowPair(g, CaptionLabel(panel, u"参考结算金额"), IFQ_SUM, 5, 1);
+  PutWindowPair(g, CaptionLabel(panel, u"参考到期收益率(%)"), PROFITRATIO, 5, 0);
+  PutWindowPair(g, CaptionLabel(panel, u"参考结算金额(万元)"), IFQ_SUM, 5, 1);
   g->addWidget(CaptionLabel(panel, u"结算方式"), 6, 0);
   g->addWidget(settleMode, 6, 1);
   g->addWidget(CaptionLabel(panel, u"报价状态："), 7, 0);

@@ -7,6 +7,7 @@
 #include "CloseRows.h"
 #include "CodeBox.h"
 #include "CommitFocus.h"
+#include "SFPostTrade.h"
 #include "Numbers.h"
 #include "Controls.h"
 #include "EntryChecks.h"
@@ -238,17 +239,17 @@ void TSFCollateralEntry::Fill() {
   if (Dir() == "B" || Dir() == "S") ownAccount_ = Own("ACCOUNTID");
   OALLVALUE->SetText(Attr("ALLVALUE"));
   edtInterest->SetText(Attr("INTEREST"));
-  NAME->SetText(Attr("B_NAME"));
+  NAME->SetText(OwnSide(*this, "NAME"));
   edtOppTrader->SetText(Counterparty("TRADER"));
   edtRate->SetText(Attr("HG_RATE"));
   edtHgTerm->SetText(Attr("HG_TERM"));
   edtTakeDate->SetText(Attr("TAKE_DATE"));
   edtMaturityAmount->SetText(Attr("SETTLE_AMOUNT"));
-  edtBAccountID->SetText(Attr("B_ACCOUNTID"));
-  edtFirmID->SetText(Attr("B_FIRMID"));
-  edtBCompanyName->SetText(Attr("B_COMPANY"));
-  edtBTraderID->SetText(Attr("B_TRADER"));
-  edtSCompanyName->SetText(Attr("S_COMPANY"));
+  edtBAccountID->SetText(OwnSide(*this, "ACCOUNTID"));
+  edtFirmID->SetText(OwnSide(*this, "FIRMID"));
+  edtBCompanyName->SetText(OwnSide(*this, "COMPANY"));
+  edtBTraderID->SetText(OwnSide(*this, "TRADER"));
+  edtSCompanyName->SetText(OtherSide(*this, "COMPANY"));
   edtODealNum->SetText(Attr("EXEC_NO"));
   edtODealAmount->SetText(Attr("HG_CHENGJIAO"));
   edtODealDate->SetDate(deal);

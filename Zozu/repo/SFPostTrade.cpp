@@ -116,6 +116,16 @@ void TSFPostTradeEntry::LoadBaskets() {
   Baskets->Ticked(&basketCount_);
 }
 
+static bool KnownSide(const TRecordEntryForm& entry) { return entry.Dir() == "B" || entry.Dir() == "S"; }
+
+AnsiString OwnSide(const TRecordEntryForm& entry, const AnsiString& field) {
+  return KnownSide(entry) ? entry.Own(field) : entry.Attr("B_" + field);
+}
+
+AnsiString OtherSide(const TRecordEntryForm& entry, const AnsiString& field) {
+  return KnownSide(entry) ? entry.Counterparty(field) : entry.Attr("S_" + field);
+}
+
 AnsiString TSFPostTradeEntry::DirCaption() const {
   // The code table's default caption would stand for an unknown direction: none is shown.
   return Dir() == "B" || Dir() == "S" ? BaseData().GetCaption("BOND_DIR_HG", Dir(), "") : AnsiString();

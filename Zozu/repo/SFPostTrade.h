@@ -49,6 +49,13 @@ void SFTrimHint(TCustomEdit* edit);
 // data.
 AnsiString SFEntryDate();
 
+// The declarer's side of the contract (OwnSide) and the other's (OtherSide): the "B_" or "S_"
+// attribute by the record's direction, so that every party of the form stands in its place
+// whichever side declares; a record of another direction shows the repo party as its own and the
+// reverse-repo party as the other.
+AnsiString OwnSide(const TRecordEntryForm& entry, const AnsiString& field);
+AnsiString OtherSide(const TRecordEntryForm& entry, const AnsiString& field);
+
 // An entry on one contract: the eight basket boxes ticked from the contract's BASKET, the
 // count of the ticked boxes and the codes as loaded.
 class TSFPostTradeEntry : public TRecordEntryForm {

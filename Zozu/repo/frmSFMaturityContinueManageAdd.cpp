@@ -151,11 +151,11 @@ void TSFMaturityContinueManageAdd::Fill() {
   TAKE_DATE->SetText(Attr("TAKE_DATE"));
   edtBondAmount->SetText(Attr("HG_CHENGJIAO"));
   addMemo->SetText(Attr("OLDMEMO"));
-  edtOppAccount->SetText(Attr("S_NAME"));
-  BNAME->SetText(Attr("B_NAME"));
-  edtProduct->SetText(Attr("B_PRODUCTOR"));
-  edtInvest->SetText(Attr("B_INVESTOR"));
-  edtLimit->SetText(Attr("B_LIMIT"));
+  edtOppAccount->SetText(OtherSide(*this, "NAME"));
+  BNAME->SetText(OwnSide(*this, "NAME"));
+  edtProduct->SetText(OwnSide(*this, "PRODUCTOR"));
+  edtInvest->SetText(OwnSide(*this, "INVESTOR"));
+  edtLimit->SetText(OwnSide(*this, "LIMIT"));
   edtSettleAmount->SetText(Attr("ALLVALUE"));
   edtSettle->SetItemIndex(Attr("ZHGSETTLE") == "Y" ? 1 : 0);
   LoadBaskets();

@@ -66,7 +66,7 @@ void TSFRelievePledgeManageAdd::Fill() {
   dealDate_ = Attr("EXEC_DATE");
   const QDate deal = ContractDate(dealDate_), maturity = ContractDate(Attr("MATURITY_DATE")),
               today = ContractDate(ServerDate);
-  NAME->SetText(Attr("B_NAME"));
+  NAME->SetText(OwnSide(*this, "NAME"));
   account_ = Own("ACCOUNTID");
   edtBAccountID->SetText(account_);
   LoadBaskets();
@@ -74,9 +74,9 @@ void TSFRelievePledgeManageAdd::Fill() {
   edtDealAmount->SetText(Attr("HG_CHENGJIAO"));
   edtInterest->SetText(Attr("INTEREST"));
   edtMaturityAmount->SetText(Attr("SETTLE_AMOUNT"));
-  edtBCompanyName->SetText(Attr("B_COMPANY"));
-  edtBTraderID->SetText(Attr("B_TRADER"));
-  edtSCompanyName->SetText(Attr("S_COMPANY"));
+  edtBCompanyName->SetText(OwnSide(*this, "COMPANY"));
+  edtBTraderID->SetText(OwnSide(*this, "TRADER"));
+  edtSCompanyName->SetText(OtherSide(*this, "COMPANY"));
   edtDir->SetText(DirCaption());
   edtFirmID->SetText(Own("FIRMID"));
   edtODealNum->SetText(Attr("EXEC_NO"));

@@ -77,10 +77,10 @@ void TSFTerminationManageAdd::Fill() {
   dealDate_ = Attr("EXEC_DATE");
   const QDate deal = ContractDate(dealDate_), maturity = ContractDate(Attr("MATURITY_DATE")),
               today = ContractDate(ServerDate);
-  NAME->SetText(Attr("B_NAME"));
-  edtSCompanyName->SetText(Attr("S_COMPANY"));
-  edtBCompanyName->SetText(Attr("B_COMPANY"));
-  edtBTraderID->SetText(Attr("B_TRADER"));
+  NAME->SetText(OwnSide(*this, "NAME"));
+  edtSCompanyName->SetText(OtherSide(*this, "COMPANY"));
+  edtBCompanyName->SetText(OwnSide(*this, "COMPANY"));
+  edtBTraderID->SetText(OwnSide(*this, "TRADER"));
   LoadBaskets();
   edtODealNum->SetText(Attr("EXEC_NO"));
   edtDir->SetText(DirCaption());

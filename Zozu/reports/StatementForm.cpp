@@ -160,6 +160,8 @@ void TStatementForm::ShowStoredRecords() {
   // The records shown before are let go first: the kept ones are written into the memory they
   // leave, and the grid takes the kept records' document itself.
   XMLGridReport->Clear();
+  // The records are numbered afresh: the number of the row chosen before names another record.
+  XMLGridReport->ChooseKey("");
   const XmlNode kept =
       KeptRecords(chosen("BOND_TYPE", "REPORT_BOND_TYPE"), account ? Trim(account->Text()) : AnsiString(),
                   chosen("DIRECTION", "REPORT_DIRECTION"), code ? Trim(code->Text()) : AnsiString(), true);
@@ -360,7 +362,7 @@ XmlNode TStatementForm::KeptRecords(const AnsiString& kind, const AnsiString& ac
       const std::string_view place = Trimmed(value(placeSlot));
       const std::string_view speed = Trimmed(value(speedSlot));
       const std::string_view date = Trimmed(value(settleSlot));
-      const bool central = place == "1" && !spec_.settledAtEveryPlace;
+      const bool central = place == "1";
       values[static_cast<size_t>(placeSlot)] = places.Written(place);
       values[static_cast<size_t>(priceSlot)] = prices.Written(value(priceSlot));
       set(speedSlot, central || speed.empty() ? AnsiString() : "T+" + AnsiString(speed));

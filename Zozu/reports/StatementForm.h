@@ -39,7 +39,6 @@ struct StatementSpec {
   DirectionRule direction = DirectionCode;
   bool convertDirection = false;   // DIRECTION shown as its caption
   bool convertSettlement = false;  // the settlement columns converted
-  bool settledAtEveryPlace = false;  // deals: speed and day shown at the exchange's place too
   bool guarded = false;            // the query sequence inside one failure guard
   bool ownParticipant = true;      // the request carries the own participant ID
   std::vector<AnsiString> infoColumns;  // fields that offer the security information

@@ -88,7 +88,6 @@ StatementSpec TDealReportForm::Spec() {
   s.directionAndAccount = true;
   s.convertDirection = true;
   s.convertSettlement = true;
-  s.settledAtEveryPlace = true;
   s.infoColumns = {"BOND_NAME"};
   s.infoName = "StockInfo";
   s.infoCaption = "证券信息(&S)";

@@ -12,6 +12,8 @@
 #include "HttpClient.h"
 #include "HttpParameter.h"
 #include "Messages.h"
+#include "ServletPaths.h"
+#include "TextFields.h"
 #include "WindowManager.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
@@ -25,18 +27,22 @@ class AdminTest : public ::testing::Test {
   void SetUp() override { Start("xuser"); }
   void TearDown() override { Stop(); }
 
-  // Logs the session of user in; the initial data says his trader, type and participant.
+  // Logs the session of user in; the initial data is the exchange's for him, asked for as the
+  // terminal asks for it after its login (his trader, type, participant, the system status...).
   void Start(const char* user) {
     Stop();
     sim = StartWindowSim(user, boxes);
     me = sim->scenario().FindTrader(user);
     ASSERT_NE(me, nullptr);
     for (auto& t : InitData.Texts) t.clear();
-    InitData.TraderInfo() = me->id + "~" + me->name + "~" + me->type;
-    const exsim::Participant* firm = sim->scenario().FindParticipant(me->participant);
-    InitData.ParticipantInfo() = me->participant + "~" + (firm ? firm->name : AnsiString());
+    THttpClient init;
+    init.SetParameter("UserName", user);
+    ASSERT_TRUE(init.SendForm(servlet::kInitData, ""));
+    AnsiString work = init.GetResult();
+    ASSERT_FALSE(work.empty());
+    for (int part = 1; part <= 17; ++part) InitData.Part(part) = CutFirstField(work, "|");
+    // the role the login's reply names
     InitData.UserRole() = me->role.empty() ? me->type : me->role;
-    InitData.SystemStatus() = "O~5~5~5~~6";
   }
   void Stop() { StopWindowSim(sim, boxes); }
   std::vector<AnsiString> Texts() const {

@@ -95,7 +95,7 @@ class ChatTest : public TerminalTest {
     LogIn("zuser", "zpass");
     area = qobject_cast<TChatArea*>(form->ResidentWindow("TChatArea"));
     ASSERT_NE(area, nullptr);
-    form->GetMenuByKey("QT")->trigger();
+    ChooseInMenu("QT");
     ASSERT_TRUE(Until([&] { return area->isVisible() && area->lv_room->topLevelItemCount() > 0; }));
     manager = area->Manager;
     ASSERT_NE(manager, nullptr);

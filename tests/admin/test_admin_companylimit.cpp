@@ -56,7 +56,7 @@ TEST_F(CompanyLimit, AProductMissingFromTheListStopsWithoutChangingTheScreen) {
   w->close();
   ASSERT_TRUE(Until([&] { return WindowManager->GetWindow(TCompanyLimitForm::Key) == nullptr; }));
   (*boxes)->Clear();
-  form->GetMenuByKey(TCompanyLimitForm::Key)->trigger();
+  ChooseInMenu(TCompanyLimitForm::Key);
   ASSERT_TRUE(Until([&] { return !Texts().empty(); }));
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"产品ID不存在！"});
   EXPECT_EQ(WindowManager->GetWindow(TCompanyLimitForm::Key), nullptr);

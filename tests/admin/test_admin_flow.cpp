@@ -31,7 +31,7 @@ class AdminFlow : public TerminalTest {
   }
   // The trader list from the menu, the trader's row clicked.
   TTraderManageForm* ListWith(const AnsiString& trader) {
-    form->GetMenuByKey("JYYGL")->trigger();
+    ChooseInMenu("JYYGL");
     EXPECT_TRUE(Until([&] { return Window<TTraderManageForm>(TTraderManageForm::Key) != nullptr; }));
     TTraderManageForm* list = Window<TTraderManageForm>(TTraderManageForm::Key);
     if (list) EXPECT_TRUE(gridinput::ClickKey(list->Grid, trader)) << trader;

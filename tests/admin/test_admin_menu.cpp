@@ -40,11 +40,11 @@ TEST_F(AdminMenu, EachCodeOpensItsWindowOnce) {
     SCOPED_TRACE(c.code);
     QAction* item = form->GetMenuByKey(c.code);
     ASSERT_NE(item, nullptr);
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
     ASSERT_TRUE(Until([&] { return WindowManager && WindowManager->GetWindow(c.code); }));
     QWidget* w = WindowManager->GetWindow(c.code);
     EXPECT_STREQ(w->metaObject()->className(), c.className);
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
     QCoreApplication::processEvents();
     EXPECT_EQ(WindowManager->GetWindow(c.code), w);
     w->close();
@@ -66,7 +66,7 @@ TEST_F(AdminMenu, PasswordChangesTakeTheMinimumLengthOfTheInitialData) {
     return out;
   };
   // The own password (KLXG).
-  form->GetMenuByKey("KLXG")->trigger();
+  ChooseInMenu("KLXG");
   ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("KLXG"); }));
   auto* own = qobject_cast<TDBPassModifyForm*>(WindowManager->GetWindow("KLXG"));
   ASSERT_NE(own, nullptr);
@@ -90,7 +90,7 @@ TEST_F(AdminMenu, PasswordChangesTakeTheMinimumLengthOfTheInitialData) {
   EXPECT_EQ(texts(), std::vector<AnsiString>{"修改成功！"});
 
   // A trader's password in the trader modification (JYYGL, then 修改).
-  form->GetMenuByKey("JYYGL")->trigger();
+  ChooseInMenu("JYYGL");
   ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow(TTraderManageForm::Key); }));
   auto* list = qobject_cast<TTraderManageForm*>(WindowManager->GetWindow(TTraderManageForm::Key));
   ASSERT_NE(list, nullptr);
@@ -131,7 +131,7 @@ TEST_F(AdminMenuWithoutMinimum, AShortPasswordIsChanged) {
   ScopedMessageRecorder boxes;
   LogIn("xuser", "xpass");
   ASSERT_EQ(GetNthField(InitData.SystemStatus(), "~", 6), "0");
-  form->GetMenuByKey("KLXG")->trigger();
+  ChooseInMenu("KLXG");
   ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("KLXG"); }));
   auto* own = qobject_cast<TDBPassModifyForm*>(WindowManager->GetWindow("KLXG"));
   ASSERT_NE(own, nullptr);
@@ -152,7 +152,7 @@ TEST_F(AdminMenuWithoutMinimum, AShortPasswordIsChanged) {
 TEST_F(AdminMenu, TheParticipantLimitsOfFirm102) {
   ScopedMessageRecorder boxes;
   LogIn("quser", "qpass");
-  form->GetMenuByKey("MXECX")->trigger();
+  ChooseInMenu("MXECX");
   ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("MXECX"); }));
   auto* w = qobject_cast<TCompanyLimitForm*>(WindowManager->GetWindow("MXECX"));
   ASSERT_NE(w, nullptr);

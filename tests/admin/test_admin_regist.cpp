@@ -54,16 +54,22 @@ TEST_F(TraderRegist, FilledFromTheRowAndSentAs1043ThenTheListReloads) {
   w->NAME->setText(QStringLiteral(u"张\n三丰"));
   w->LBCBTRADERSTATUS->SetText("暂停");
   w->ADDRESS->SetText("上海市东方路1号");  // the reserved double quotes taken out
+  // The change's day is the computer's own (not the exchange's): the day it is as the trader
+  // commits, the one before or after the click should midnight fall between.
+  const QDate before = QDate::currentDate();
   EXPECT_TRUE(traderinput::Click(w->TeButton1));
+  const QDate after = QDate::currentDate();
   ASSERT_GE(sim->TradersRequests().size(), 2u);
   const exsim::Request r = sim->TradersRequests()[sim->TradersRequests().size() - 2];
   EXPECT_EQ(r.cmd, "1043");
-  const AnsiString today = ToGbk(QDate::currentDate().toString(u"yyyy-MM-dd"));
   const AnsiString digest = exsim::Md5Hex(sim->scenario().FindTrader("zuser")->password);
   AnsiString cert = "CERT10101";
   cert.resize(40, ' ');
-  EXPECT_EQ(r.msg, "T10101~张三丰~Z~63~2~" + digest + "~2024-01-02 09:00:00~" + cert + "~101~" + today +
-                       "~上海市东方路1号~021-50000101~zs@example.com~021-50000102~31~0~0");
+  auto sent = [&](const QDate& day) {
+    return "T10101~张三丰~Z~63~2~" + digest + "~2024-01-02 09:00:00~" + cert + "~101~" +
+           ToGbk(day.toString(u"yyyy-MM-dd")) + "~上海市东方路1号~021-50000101~zs@example.com~021-50000102~31~0~0";
+  };
+  EXPECT_TRUE(r.msg == sent(before) || r.msg == sent(after)) << r.msg;
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"修改成功!"});
   // The list was queried again and shows the change; this window closed.
   EXPECT_EQ(sim->TradersRequests().back().cmd, "3010101");

@@ -27,7 +27,7 @@ TEST_F(AdminFromMenu, BulletinWindowsFromTheMenu) {
   // GGXX shows the resident window and puts the lamp out.
   QAction* item = form->GetMenuByKey("GGXX");
   ASSERT_NE(item, nullptr);
-  item->trigger();
+  EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
   ASSERT_TRUE(Until([&] { return bulletins->isVisible(); }));
   EXPECT_FALSE(form->LampFlag(kBulletinLamp));
   bulletins->hide();
@@ -44,11 +44,11 @@ TEST_F(AdminFromMenu, BulletinWindowsFromTheMenu) {
     SCOPED_TRACE(c.code);
     QAction* a = form->GetMenuByKey(c.code);
     ASSERT_NE(a, nullptr);
-    a->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), a));
     ASSERT_TRUE(Until([&] { return WindowManager && WindowManager->GetWindow(c.key); }));
     QWidget* w = WindowManager->GetWindow(c.key);
     EXPECT_TRUE(c.is(w));
-    a->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), a));
     QCoreApplication::processEvents();
     EXPECT_EQ(WindowManager->GetWindow(c.key), w);
     w->close();

@@ -530,7 +530,7 @@ TEST_F(VoucherFromQuery, VoucherRowOpensTheVoucherView) {
   LogIn("zuser", "zpass");
   for (const char* code : {"ZQCX", "ZQCXCP"}) {
     SCOPED_TRACE(code);
-    form->GetMenuByKey(code)->trigger();
+    ChooseInMenu(code);
     auto* q = qobject_cast<TBondDetailQueryForm*>(WindowManager->GetWindow(code));
     ASSERT_NE(q, nullptr);
     EXPECT_TRUE(traderinput::Click(q->findChild<TbsSkinButton*>(QStringLiteral("TeButton1"))));
@@ -571,7 +571,7 @@ TEST_F(VoucherFromQuery, AVoucherThatDoesNotLoadShowsNoView) {
   sim->RegisterCommand("3191", [](exsim::Call&) {
     return exsim::Reply::Text("159901~n~s~N~1~T10101~body~A00001~202502~20250201~20240205~20250125~20250124~1.20~1~1~");
   });
-  form->GetMenuByKey("ZQCX")->trigger();
+  ChooseInMenu("ZQCX");
   auto* q = qobject_cast<TBondDetailQueryForm*>(WindowManager->GetWindow("ZQCX"));
   ASSERT_NE(q, nullptr);
   EXPECT_TRUE(traderinput::Click(q->findChild<TbsSkinButton*>(QStringLiteral("TeButton1"))));

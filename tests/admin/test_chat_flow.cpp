@@ -57,7 +57,7 @@ TEST_F(ChatFlow, ConsentRoomAcrossFirmsWithTalkAndInvitation) {
   LogIn("zuser", "zpass");
   auto* area = qobject_cast<TChatArea*>(form->ResidentWindow("TChatArea"));
   ASSERT_NE(area, nullptr);
-  form->GetMenuByKey("QT")->trigger();
+  ChooseInMenu("QT");
   ASSERT_TRUE(Until([&] { return area->isVisible() && area->lv_room->topLevelItemCount() > 0; }));
 
   // 新建: a room that asks for consent, brought into the list by the exchange's push.

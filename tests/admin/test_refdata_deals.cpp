@@ -123,8 +123,8 @@ TEST_F(DealQuery, RequestTextPerCondition) {
   for (const auto& b : (*quiet)->Boxes()) ADD_FAILURE() << b.text;
 }
 
-// Codes by their captions; every place "T+" and the speed with the settlement day it names
-// (the trading day 2024-01-02, a Tuesday, and the next business day): the firm's sides of three
+// Codes by their captions; at the exchange's place (中央结算) neither speed nor day, elsewhere "T+"
+// and the speed with the settlement day it names (the trading day 2024-01-02): the firm's sides of three
 // of the scenario's deals of the day (each the only one of its security at its price).
 TEST_F(DealQuery, CaptionsAndSettlementColumns) {
   Click("BtnQuery");
@@ -134,10 +134,10 @@ TEST_F(DealQuery, CaptionsAndSettlementColumns) {
     // DIR, QUOTE_TYPE, SETTLEMODE, ABSTGPLACE, ABSPRICE, ABSSPEED, ABSSETTLEDATE
     std::vector<AnsiString> shown;
   } cases[] = {
-      // bought on a firm quote, net, at the central depository T+0
-      {"019101", 100.1850, {"买入", "确定报价", "净额结算", "中央结算", "净价", "T+0", "2024-01-02"}},
-      // sold on an RFQ's answer, gross (RTGS), there T+1
-      {"102101", 100.0650, {"卖出", "询价成交", "RTGS", "中央结算", "净价", "T+1", "2024-01-03"}},
+      // bought on a firm quote, net, at the central depository (T+0 in the record)
+      {"019101", 100.1850, {"买入", "确定报价", "净额结算", "中央结算", "净价", "", ""}},
+      // sold on an RFQ's answer, gross (RTGS), there (T+1 in the record)
+      {"102101", 100.0650, {"卖出", "询价成交", "RTGS", "中央结算", "净价", "", ""}},
       // sold in an agreement trade at 上海清算 T+0, the day the settlement date
       {"155001", 100.6157, {"卖出", "协议交易", "净额结算", "上海清算", "净价", "T+0", "2024-01-02"}},
   };

@@ -21,7 +21,7 @@ class RefDataFlow : public TerminalTest {
  protected:
   template <class W>
   W* Open(const char* code) {
-    form->GetMenuByKey(code)->trigger();
+    ChooseInMenu(code);
     EXPECT_TRUE(Until([&] { return WindowManager && WindowManager->GetWindow(code); })) << code;
     return WindowManager ? qobject_cast<W*>(WindowManager->GetWindow(code)) : nullptr;
   }

@@ -61,7 +61,7 @@ class ResearchFlow : public TerminalTest {
   TReportManagementForm* ListOf(const char* user, const char* pwd) {
     if (form) LogOut();
     LogIn(user, pwd);
-    form->GetMenuByKey("YJBGGL")->trigger();
+    ChooseInMenu("YJBGGL");
     EXPECT_TRUE(Until([&] { return Window("YJBGGL") != nullptr; }));
     return qobject_cast<TReportManagementForm*>(Window("YJBGGL"));
   }
@@ -85,7 +85,7 @@ class ResearchFlow : public TerminalTest {
 TEST_F(ResearchFlow, UploadedModifiedApprovedByTheExchangeAndRemoved) {
   ScopedMessageRecorder boxes(MessageYes);
   LogIn("zuser", "zpass");
-  form->GetMenuByKey("YJBGGL")->trigger();
+  ChooseInMenu("YJBGGL");
   ASSERT_TRUE(Until([&] { return Window("YJBGGL") != nullptr; }));
   auto* list = qobject_cast<TReportManagementForm*>(Window("YJBGGL"));
   ASSERT_NE(list, nullptr);

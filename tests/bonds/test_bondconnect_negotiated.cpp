@@ -609,6 +609,43 @@ TEST_F(NegotiatedOfMaker, QueryConditionsAndCells) {
   EXPECT_EQ(q->Grid->ShownCount, 30);
 }
 
+// The connect deals of quser (102), whose counterparty is 东方证券交易商 in most rows, in the
+// window as the menu opens it, where the grid fits: every value of every row on the page reads
+// whole, the counterparty's long name too.
+class NegotiatedOfCounterparty : public Negotiated {
+  void SetUp() override {
+    BondTerminalTest::SetUp();
+    LogIn("quser", "qpass");
+  }
+};
+
+TEST_F(NegotiatedOfCounterparty, TheLongCounterpartyNamesReadWhole) {
+  auto* q = Open<TOTOQueryForm>(TOTOQueryForm::Key);
+  ASSERT_NE(q, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(q));
+  ASSERT_TRUE(Press(q, "BtnQueryMarket"));
+  TXMLGrid* g = q->Grid;
+  ASSERT_EQ(g->ShownCount, 30);
+  const int rival = GridColumnOfField(g, "RIVAL");
+  ASSERT_GT(rival, 0);
+  int longNames = 0;
+  auto cut = [&] {
+    std::vector<std::string> out;
+    for (int r = g->FirstDataRow; r < g->FirstDataRow + g->ShownCount; ++r)
+      for (int c = 1; c < g->ColCount(); ++c)
+        if (!g->InnerGrid->isColumnHidden(c - 1) && g->InnerGrid->columnWidth(c - 1) > 0 &&
+            g->ShownText(c, r) != g->GetCell(c, r))
+          out.push_back(std::to_string(c) + "," + std::to_string(r) + " " + g->ShownText(c, r));
+    return out;
+  };
+  testwait::Until([&] { return cut().empty(); });
+  EXPECT_EQ(cut(), std::vector<std::string>{});
+  for (int r = g->FirstDataRow; r < g->FirstDataRow + g->ShownCount; ++r)
+    longNames += g->GetCell(rival, r) == "东方证券交易商";
+  EXPECT_GT(longNames, 20);
+  q->close();
+}
+
 // The deal ticket: buyer and seller by the own direction, 15 手 as 1.50, the dates written out;
 // only a dealt record is printed, also one selected before a later query.
 TEST_F(Negotiated, DealTicket) {

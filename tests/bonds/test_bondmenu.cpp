@@ -69,13 +69,13 @@ TEST_F(BondMenu, EachCodeOpensItsWindowOnceThenActivatesIt) {
     const char* key = c.key ? c.key : c.code;
     QAction* item = form->GetMenuByKey(c.code);
     ASSERT_NE(item, nullptr);
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
     ASSERT_TRUE(Until([&] { return WindowManager && WindowManager->GetWindow(key); }));
     QWidget* first = WindowManager->GetWindow(key);
     EXPECT_STREQ(first->metaObject()->className(), c.className);
     ASSERT_NE(qobject_cast<TbaseForm*>(first), nullptr);
     EXPECT_EQ(qobject_cast<TbaseForm*>(first)->Caption(), c.caption);
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
     EXPECT_EQ(WindowManager->GetWindow(key), first);
     first->close();
   }
@@ -89,12 +89,12 @@ TEST_F(BondMenu, AppointedTradesLoadOnceWhenOpened) {
   LogIn("zuser", "zpass");
   QAction* item = form->GetMenuByKey("ZDJY");
   ASSERT_NE(item, nullptr);
-  item->trigger();
+  EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
   ASSERT_TRUE(Until([&] { return WindowManager && WindowManager->GetWindow("ZDJY") && WindowManager->GetWindow("ZDJY")->isVisible(); }));
   QCoreApplication::processEvents();
   ASSERT_EQ(sim->RequestsOf("3208").size(), 1u);
   EXPECT_EQ(sim->RequestsOf("3208").back().msg, "zuser");  // the list query sends the user name alone
-  item->trigger();
+  EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
   QCoreApplication::processEvents();
   EXPECT_EQ(sim->RequestsOf("3208").size(), 1u);
   WindowManager->GetWindow("ZDJY")->close();
@@ -108,7 +108,7 @@ TEST_F(BondMenu, TheScenariosSecuritiesReachTheNegotiatedWindows) {
   LogIn("zuser", "zpass");
   QAction* hold = form->GetMenuByKey("PPBHOLD");
   ASSERT_NE(hold, nullptr);
-  hold->trigger();
+  EXPECT_TRUE(ClickMenuItem(form->menuBar(), hold));
   ASSERT_TRUE(Until([&] { return WindowManager && WindowManager->GetWindow(THoldAccountQuery::Key); }));
   auto* query = qobject_cast<THoldAccountQuery*>(WindowManager->GetWindow(THoldAccountQuery::Key));
   ASSERT_NE(query, nullptr);
@@ -117,7 +117,7 @@ TEST_F(BondMenu, TheScenariosSecuritiesReachTheNegotiatedWindows) {
   // The quote entry that 新增 of the quote list brings up.
   hold = form->GetMenuByKey("PPBOND");
   ASSERT_NE(hold, nullptr);
-  hold->trigger();
+  EXPECT_TRUE(ClickMenuItem(form->menuBar(), hold));
   ASSERT_TRUE(Until([&] { return WindowManager && WindowManager->GetWindow(TPrivatePlaceBondManage::Key); }));
   QWidget* list = WindowManager->GetWindow(TPrivatePlaceBondManage::Key);
   ASSERT_TRUE(traderinput::Click(list->findChild<QAbstractButton*>(QStringLiteral("btnNew"))));

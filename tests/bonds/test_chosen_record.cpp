@@ -109,7 +109,7 @@ TEST_P(ChosenRecord, ARightClickChoosesItsRowAndAReloadLeavesItTheOnlyOneActedOn
   const ChosenCase& c = GetParam();
   QAction* item = form->GetMenuByKey(c.code);
   ASSERT_NE(item, nullptr) << c.code;
-  item->trigger();
+  EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
   ASSERT_TRUE(Until([&] { return WindowManager && WindowManager->GetWindow(c.Key()); }));
   auto* list = qobject_cast<TListForm*>(WindowManager->GetWindow(c.Key()));
   ASSERT_NE(list, nullptr);
@@ -174,7 +174,7 @@ class ChosenAfterReload : public TwoFirmsTest {};
 // other declaration is still listed for the intermediary and still open at the exchange.
 TEST_F(ChosenAfterReload, TheSecondWithdrawalOfTheCombinedListWithdrawsNothing) {
   LogInBoth("zuser", "zpass", "quser");
-  form->GetMenuByKey("PAIR")->trigger();
+  ChooseInMenu("PAIR");
   ASSERT_TRUE(Until([&] { return WindowManager && WindowManager->GetWindow(TPairManage::Key); }));
   auto* list = qobject_cast<TPairManage*>(WindowManager->GetWindow(TPairManage::Key));
   ASSERT_NE(list, nullptr);

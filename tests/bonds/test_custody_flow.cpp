@@ -31,7 +31,7 @@ namespace {
 class CustodyFlow : public TerminalTest {
  protected:
   QWidget* Open(const char* code, const AnsiString& key) {
-    form->GetMenuByKey(code)->trigger();
+    ChooseInMenu(code);
     EXPECT_TRUE(Until([&] { return WindowManager && WindowManager->GetWindow(key); })) << code;
     return WindowManager ? WindowManager->GetWindow(key) : nullptr;
   }

@@ -35,7 +35,7 @@ class LongestValues : public TwoFirmsTest {
   QWidget* Open(const char* code, const char* key) {
     QAction* item = form->GetMenuByKey(code);
     if (!item) return nullptr;
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
     Until([&] { return WindowManager->GetWindow(key) != nullptr; });
     return WindowManager->GetWindow(key);
   }

@@ -33,7 +33,7 @@ class CreditAtLogin : public TwoFirmsTest {
   }
   // The resident inbox the function code shows, shown by it.
   TInboxForm* ShowInbox(const char* code, const char* window) {
-    form->DispatchFunctionCode(code);
+    ChooseInMenu(code);
     auto* inbox = qobject_cast<TInboxForm*>(form->ResidentWindow(window));
     EXPECT_TRUE(inbox && inbox->isVisible()) << code;
     return inbox;
@@ -41,7 +41,7 @@ class CreditAtLogin : public TwoFirmsTest {
   // The query window the function code opens, run with the status of that caption (its first,
   // the default, when empty) and its other conditions as it opens with them.
   TPagedQueryForm* RunQuery(const char* code, const AnsiString& status = "") {
-    form->DispatchFunctionCode(code);
+    ChooseInMenu(code);
     auto* q = qobject_cast<TPagedQueryForm*>(WindowManager->GetWindow(code));
     EXPECT_NE(q, nullptr) << code;
     if (!q) return nullptr;

@@ -72,7 +72,7 @@ TEST_F(CdsLifecycleInbox, PushesAddUpdateAndRemoveRowsOfTheirKind) {
     // the code shows the inbox; a push to the active inbox lights no lamp; Esc only hides it
     form->DispatchNotifications(first);
     form->SetLampFlag(k.lamp, false);
-    form->DispatchFunctionCode(k.code);
+    ChooseInMenu(k.code);
     EXPECT_TRUE(inbox->isVisible());
     inbox->activateWindow();
     ASSERT_TRUE(Until([&] { return inbox->isActiveWindow(); }));

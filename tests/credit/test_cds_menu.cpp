@@ -46,7 +46,7 @@ TEST_F(CdsMenu, TheInboxCodesShowTheirResidentInboxes) {
     EXPECT_FALSE(inbox->isVisible());
     QAction* item = form->GetMenuByKey(c.code);
     ASSERT_NE(item, nullptr);
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
     ASSERT_TRUE(Until([&] { return inbox->isVisible(); }));
     inbox->close();
     EXPECT_FALSE(inbox->isVisible());

@@ -403,12 +403,12 @@ TEST_F(CdsQueryMenu, TheHistoryAndTheDealQueryOpenFromTheMenu) {
     SCOPED_TRACE(code);
     QAction* item = form->GetMenuByKey(code);
     ASSERT_NE(item, nullptr);
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
     ASSERT_TRUE(Until([&] { return WindowManager && WindowManager->GetWindow(code); }));
     QWidget* first = WindowManager->GetWindow(code);
     ASSERT_NE(qobject_cast<TbaseForm*>(first), nullptr);
     EXPECT_EQ(qobject_cast<TbaseForm*>(first)->Caption(), caption);
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
     EXPECT_EQ(WindowManager->GetWindow(code), first);
     first->close();
   }

@@ -380,11 +380,11 @@ TEST_F(CdxConfirm, PushesAddUpdateAndRemoveRowsByRequestNumber) {
   EXPECT_TRUE(Sent("1273").empty() && Sent("1272").empty());
 
   // Esc hides the inbox; the function code shows it again with its rows.
-  form->DispatchFunctionCode("CDXZDCONFIRM");
+  ChooseInMenu("CDXZDCONFIRM");
   EXPECT_TRUE(inbox->isVisible());
   inbox->close();
   EXPECT_FALSE(inbox->isVisible());
-  form->DispatchFunctionCode("CDXZDCONFIRM");
+  ChooseInMenu("CDXZDCONFIRM");
   EXPECT_TRUE(inbox->isVisible());
   EXPECT_EQ(Keys(), (std::vector<AnsiString>{"21", "22"}));
 }
@@ -404,7 +404,7 @@ TEST_F(CdxConfirm, EachCodeOpensItsWindowOnceThenActivatesIt) {
                            {"CDXNOTSETTLEQUERY", is(static_cast<TCDXNotSettleQuery*>(nullptr))},
                            {"CDXDEALQUERY", is(static_cast<TCDXNegoQueryForm*>(nullptr))}},
                           [&](const std::function<bool()>& done) { return Until(done); });
-  form->DispatchFunctionCode("CDXZDCONFIRM");
+  ChooseInMenu("CDXZDCONFIRM");
   EXPECT_TRUE(inbox->isVisible());
   EXPECT_EQ(form->ResidentWindow("TCDXTradeConfirmManageForm"), inbox);
 }

@@ -92,7 +92,7 @@ TEST_F(CdxLifecycleInbox, PushedLinesFillTheInboxOfTheirKind) {
     }
     form->DispatchNotifications(Line(c.kind, c.fields, "21", "100"));
     EXPECT_TRUE(form->LampFlag(c.lamp));
-    form->DispatchFunctionCode(c.code);
+    ChooseInMenu(c.code);
     EXPECT_TRUE(inbox->isVisible());
     EXPECT_FALSE(form->LampFlag(c.lamp));
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -215,7 +215,7 @@ TEST_F(CdxLifecycleInbox, TheMenuOpensTheManagersAndShowsTheInboxes) {
                            {"CDXEVENT", is(static_cast<TCDXEventSettleManage*>(nullptr))},
                            {"CDXSETTLE", is(static_cast<TCDXSettleManage*>(nullptr))}},
                           [&](const std::function<bool()>& done) { return Until(done); });
-  for (const char* code : {"CDXTERMINALCONFIRM", "CDXEVENTCONFIRM", "CDXSETTLECONFIRM"}) form->DispatchFunctionCode(code);
+  for (const char* code : {"CDXTERMINALCONFIRM", "CDXEVENTCONFIRM", "CDXSETTLECONFIRM"}) ChooseInMenu(code);
   EXPECT_TRUE(form->ResidentWindow("TCDXTerminalConfirmManage")->isVisible());
   EXPECT_TRUE(form->ResidentWindow("TCDXEventConfirmManage")->isVisible());
   EXPECT_TRUE(form->ResidentWindow("TCDXSettleConfirmManage")->isVisible());

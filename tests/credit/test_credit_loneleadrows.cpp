@@ -60,7 +60,7 @@ TEST_F(CreditLoneLeadRows, TheTradeEntryOffersTheSecuritiesByTheirProduct) {
 // a lone lead byte: every later field of the 3191 reply shows in its own control.
 TEST_F(CreditLoneLeadRows, TheVoucherDetailKeepsEveryFieldAfterACutName) {
   LogIn("zuser", "zpass");
-  form->GetMenuByKey("ZQCX")->trigger();
+  ChooseInMenu("ZQCX");
   auto* q = qobject_cast<TBondDetailQueryForm*>(WindowManager->GetWindow("ZQCX"));
   ASSERT_NE(q, nullptr);
   q->findChild<TbsSkinButton*>(u"TeButton1"_s)->click();

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "frmTradeForm.h"
+#include "terminal_fixture.h"
 #include "trader_input.h"
 #include "wait.h"
 
@@ -28,8 +29,7 @@ template <class MainForm>
 TTradeForm* OpenMarketFromMenu(MainForm& form) {
   auto* market = qobject_cast<TTradeForm*>(form.ResidentWindow("TTradeForm"));
   QAction* item = form.GetMenuByKey("CJHQ");
-  if (!market || !item) return nullptr;
-  item->trigger();
+  if (!market || !item || !ClickMenuItem(form.menuBar(), item)) return nullptr;
   if (!testwait::Until([market] { return market->isVisible(); })) return nullptr;
   return ClickTab(market->tc_market, 0) ? market : nullptr;
 }

@@ -60,7 +60,7 @@ class DayCharts : public TerminalTest {
   void Trigger(const char* code) {
     QAction* item = form->GetMenuByKey(code);
     ASSERT_NE(item, nullptr) << code;
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
   }
   // The market window opened from the menu, with the security clicked in 成交行情 (the first one
   // that dealt when code is empty); null when it is not listed.

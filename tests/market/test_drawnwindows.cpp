@@ -40,7 +40,7 @@ class DrawnWindows : public TerminalTest {
   QWidget* OpenAndAsk(const AnsiString& code, const AnsiString& key) {
     QAction* item = form->GetMenuByKey(code);
     if (!item || !item->isVisible() || !item->isEnabled()) return nullptr;
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
     if (!Until([&] { return WindowManager && WindowManager->GetWindow(key); })) return nullptr;
     QWidget* w = WindowManager->GetWindow(key);
     for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {

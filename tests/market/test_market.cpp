@@ -374,7 +374,7 @@ TEST_F(Market, SecurityInfoItemFollowsThePointer) {
 TEST_F(Market, SelectionFeedsTheTrendChart) {
   auto* chart = qobject_cast<TTrendChartForm*>(form->ResidentWindow("TTrendChartForm"));
   ASSERT_NE(chart, nullptr);
-  form->GetMenuByKey("FSZS")->trigger();
+  ChooseInMenu("FSZS");
   ASSERT_TRUE(Until([chart] { return chart->isVisible(); }));
   ASSERT_TRUE(PushUntil(2001, MarketQuote("100001", "券A"), [&] { return w->HQXMLGrid->ShownCount == 1; }));
   ASSERT_TRUE(PushUntil(2002, MarketDeal("100215", "100001", 1) + "^" + MarketDeal("100710", "100001", 2),
@@ -540,7 +540,7 @@ TEST_F(MarketTerminal, CodesOpenResidentWindowsAndPushesReachThem) {
     w->hide();
     QAction* item = form->GetMenuByKey(code);
     ASSERT_NE(item, nullptr) << code;
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
     EXPECT_TRUE(Until([w] { return w->isVisible(); })) << code;
     w->close();  // resident: closing hides
     EXPECT_FALSE(w->isVisible());
@@ -554,12 +554,12 @@ TEST_F(MarketTerminal, CodesOpenResidentWindowsAndPushesReachThem) {
   for (const auto& [key, isItsWindow] : queries) {
     QAction* entry = form->GetMenuByKey(key);
     ASSERT_NE(entry, nullptr) << key;
-    entry->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), entry));
     const AnsiString k = key;
     ASSERT_TRUE(Until([k] { return WindowManager && WindowManager->GetWindow(k); })) << key;
     QWidget* opened = WindowManager->GetWindow(key);
     EXPECT_TRUE(isItsWindow(opened)) << key;
-    entry->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), entry));
     EXPECT_EQ(WindowManager->GetWindow(key), opened) << key;
     opened->close();
   }
@@ -569,7 +569,7 @@ TEST_F(MarketTerminal, CodesOpenResidentWindowsAndPushesReachThem) {
   // 即时行情 opens the multi-day chart of the security selected in 成交行情.
   ASSERT_EQ(OpenMarketFromMenu(*form), market);
   ASSERT_TRUE(gridinput::ClickKey(market->HQXMLGrid, code));
-  form->GetMenuByKey("JSHQ")->trigger();
+  ChooseInMenu("JSHQ");
   EXPECT_TRUE(Until([] { return DealChartForm && DealChartForm->isVisible(); }));
   if (DealChartForm) {
     EXPECT_EQ(DealChartForm->Code, code);
@@ -612,18 +612,18 @@ TEST_F(MarketTerminal, ChartEntriesOpenWithoutASelectedSecurity) {
   LogIn("zuser", "zpass");
   auto* market = qobject_cast<TTradeForm*>(form->ResidentWindow("TTradeForm"));
   ASSERT_NE(market, nullptr);
-  form->GetMenuByKey("JSHQ")->trigger();
+  ChooseInMenu("JSHQ");
   ASSERT_EQ(boxes->Boxes().size(), 1u);
   EXPECT_EQ(boxes->Boxes()[0].text, "暂无证券行情，无法显示图表。");
   const AnsiString code = GetNthField(InitData.BondList(), "~", 1);
   sim->Push(2001, MarketQuote(code));
   ASSERT_TRUE(Until([market] { return market->HQXMLGrid->ShownCount == 1; }));
   ASSERT_TRUE(market->SelectedCode.empty());
-  form->GetMenuByKey("JSHQ")->trigger();
+  ChooseInMenu("JSHQ");
   ASSERT_TRUE(Until([] { return DealChartForm && DealChartForm->isVisible(); }));
   EXPECT_EQ(DealChartForm->Code, code);
   DealChartForm->hide();
-  form->GetMenuByKey("KCHART")->trigger();
+  ChooseInMenu("KCHART");
   ASSERT_TRUE(Until([] { return KLineChartForm && KLineChartForm->isVisible(); }));
   EXPECT_EQ(KLineChartForm->Code, code);
   EXPECT_EQ(boxes->Boxes().size(), 1u);

@@ -29,7 +29,7 @@ class WholeTexts : public TerminalTest {
     QAction* item = form->GetMenuByKey(code);
     EXPECT_NE(item, nullptr) << code << " is not in the menu";
     if (!item) return nullptr;
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
     opened_.push_back(code);
     EXPECT_TRUE(Until([code] { return WindowManager && WindowManager->GetWindow(code); })) << code;
     return WindowManager ? WindowManager->GetWindow(code) : nullptr;

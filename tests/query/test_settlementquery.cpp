@@ -97,7 +97,7 @@ TEST_F(SettlementQuery, AccountChecks) {
   EXPECT_EQ(f.focusWidget(), f.QueryButton);
 }
 
-// The codes become captions; a deal shows its speed and day at every place; every page
+// The codes become captions; a deal at the exchange's place shows neither speed nor day; every page
 // is numbered from 0; 31 records make two pages; the export leaves the page as it was.
 TEST_F(SettlementQuery, ColumnsAndPages) {
   TableRows("rtgsresults", 31,
@@ -120,8 +120,8 @@ TEST_F(SettlementQuery, ColumnsAndPages) {
   EXPECT_EQ(Cell("DIR", 2), "买入");
   EXPECT_EQ(Cell("QUOTE_TYPE", 1), "匿名点击");
   EXPECT_EQ(Cell("ABSTGPLACE", 1), "中央结算");
-  EXPECT_EQ(Cell("ABSSPEED", 1), "T+0");  // a deal's speed and day at every place
-  EXPECT_EQ(Cell("ABSSETTLEDATE", 1), "2024-01-04");
+  EXPECT_EQ(Cell("ABSSPEED", 1), "");
+  EXPECT_EQ(Cell("ABSSETTLEDATE", 1), "");
   EXPECT_EQ(Cell("ABSSPEED", 2), "T+0");
   EXPECT_EQ(Cell("ABSSETTLEDATE", 2), "2024-01-04");
   EXPECT_EQ(Cell("ABSSPEED", 3), "");

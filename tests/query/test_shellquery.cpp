@@ -79,11 +79,11 @@ TEST_F(QueryFromMenu, EachQueryCodeOpensItsWindowOnce) {
     SCOPED_TRACE(code);
     QAction* entry = form->GetMenuByKey(code);
     ASSERT_NE(entry, nullptr);
-    entry->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), entry));
     ASSERT_TRUE(Until([code] { return WindowManager->GetWindow(code) != nullptr; }));
     QWidget* first = WindowManager->GetWindow(code);
     EXPECT_NE(qobject_cast<TPagedQueryForm*>(first), nullptr);
-    entry->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), entry));
     QApplication::processEvents();
     EXPECT_EQ(WindowManager->GetWindow(code), first);
   }
@@ -96,7 +96,7 @@ TEST_F(QueryFromMenu, EachQueryCodeOpensItsWindowOnce) {
 TEST_F(QueryFromMenu, TheRfqQueryWritesTheSettlementDayOfItsSpeed) {
   ScopedMessageRecorder boxes;
   LogIn("zuser", "zpass");
-  form->GetMenuByKey("XJCX")->trigger();
+  ChooseInMenu("XJCX");
   ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("XJCX"); }));
   auto* w = qobject_cast<TPagedQueryForm*>(WindowManager->GetWindow("XJCX"));
   ASSERT_NE(w, nullptr);
@@ -131,10 +131,10 @@ TEST_F(QueryFromMenu, TheRfqQueryWritesTheSettlementDayOfItsSpeed) {
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
 }
 
-// Every deal of the day shows when it settles, at the exchange's place (中央结算) too: 成交明细查询
-// and 本方成交明细表 write each deal's speed, and its settlement day is the business day that speed
-// names after the deal's day.
-TEST_F(QueryFromMenu, EveryDealShowsItsSettlementSpeedAndDay) {
+// A deal settled at the exchange's place (中央结算) shows neither speed nor day in 成交明细查询 and
+// 本方成交明细表, as the RFQ windows show it; at another place its speed, and its settlement day is
+// the business day that speed names after the deal's day.
+TEST_F(QueryFromMenu, DealsShowTheirSettlementSpeedAndDayBesideTheExchange) {
   ScopedMessageRecorder boxes;
   LogIn("zuser", "zpass");
   ASSERT_NO_FATAL_FAILURE(ClockReachesTheTerminal());
@@ -169,20 +169,27 @@ TEST_F(QueryFromMenu, EveryDealShowsItsSettlementSpeedAndDay) {
     }
     ASSERT_TRUE(Until([&] { return !g->IsEmpty(); }));
     auto shown = [&](const char* field, int row) { return g->GetCell(GridColumnOfField(g, field), row); };
-    int central = 0;
+    int central = 0, elsewhere = 0;
     for (int row = g->FirstDataRow; row < g->FirstDataRow + g->ShownCount; ++row) {
       const AnsiString place = shown("ABSTGPLACE", row);
       // a repo leg or a credit contract: no price, no settlement of a bond deal
       if (place.empty() || shown(v.priceField, row).empty()) continue;
       SCOPED_TRACE(std::to_string(row) + " " + g->RowRecord(row));
       const AnsiString speed = shown("ABSSPEED", row);
+      if (place == "中央结算") {
+        ++central;
+        EXPECT_EQ(speed, "");
+        EXPECT_EQ(shown("ABSSETTLEDATE", row), "");
+        continue;
+      }
+      ++elsewhere;
       ASSERT_TRUE(speed == "T+0" || speed == "T+1") << "speed \"" << speed << "\"";
       const QDate dealt = QDate::fromString(FromGbk(shown(v.dayField, row)), u"yyyy-MM-dd"_s);
       ASSERT_TRUE(dealt.isValid()) << shown(v.dayField, row);
       EXPECT_EQ(shown("ABSSETTLEDATE", row), settles(dealt, speed));
-      central += place == "中央结算";
     }
     EXPECT_GT(central, 0);
+    EXPECT_GT(elsewhere, 0);
     w->close();
   }
 }

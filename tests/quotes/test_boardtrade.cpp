@@ -6,11 +6,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
 
 #include <climits>
+#include <set>
 
 #include "grid_input.h"
 #include "BoardFill.h"
@@ -281,8 +283,15 @@ TEST_F(BoardTrade, QuantityLimitsAndTheSelectedRowFillTheWindow) {
   EXPECT_EQ(Window("确定报价卖出"), nullptr);
 }
 
-// The pending-quote commands and double-clicks: one response window per order number.
+// The pending-quote commands and double-clicks: one response window per order number, each
+// naming the units of what it shows.
 TEST_F(BoardTrade, PendingQuoteWindowsByOrderNumber) {
+  auto expectUnits = [](QWidget* w) {
+    std::set<QString> labels;
+    for (QLabel* l : w->findChildren<QLabel*>()) labels.insert(l->text());
+    for (const char16_t* unit : {u"净价价格(元)", u"数量(千元面额)", u"参考全价价格(元)", u"参考到期收益率(%)", u"参考结算金额(万元)"})
+      EXPECT_TRUE(labels.count(QString::fromUtf16(unit))) << QString::fromUtf16(unit).toStdString();
+  };
   BoardQuote q;
   q.order = "12", q.seller = "C002", q.face = "5000";
   Apply(Push('I', q));
@@ -295,6 +304,7 @@ TEST_F(BoardTrade, PendingQuoteWindowsByOrderNumber) {
   EXPECT_EQ(sell->IFQ_DIR->Text(), "买入");
   EXPECT_EQ(sell->settleMode->Text(), "RTGS");
   EXPECT_EQ(sell->FACE->MaxValue(), 999995000);
+  expectUnits(sell);
   // The double-click refills the same window and names the counterparty in its title.
   gridinput::DoubleClickCell(g, 8, 1);
   EXPECT_EQ(Window("122"), sell);
@@ -308,6 +318,7 @@ TEST_F(BoardTrade, PendingQuoteWindowsByOrderNumber) {
   auto* buy = qobject_cast<TIfqBuyResponseForm*>(Window("121"));
   ASSERT_NE(buy, nullptr);
   EXPECT_EQ(buy->IFQ_DIR->Text(), "卖出");
+  expectUnits(buy);
 }
 
 // Double-clicks on the firm-quote boards, with the mouse on the board's cells (a plain click, then

@@ -45,7 +45,7 @@ TEST_F(CurbEntryLayout, EveryBoxStandsBesideItsLabelAndOverNoOther) {
   LogIn("zuser", "zpass");
   QAction* list = form->GetMenuByKey("BJCWCJ");
   ASSERT_NE(list, nullptr);
-  list->trigger();
+  EXPECT_TRUE(ClickMenuItem(form->menuBar(), list));
   ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("CWCJ"); }));
   QWidget* manage = WindowManager->GetWindow("CWCJ");
   ASSERT_TRUE(Until([manage] { return manage->isVisible(); }));

@@ -26,6 +26,8 @@
 #include "Frmtradeconfirmmanage_oto.h"
 #include "NegotiatedLists.h"
 #include "PagedQueryForm.h"
+#include "StatementForm.h"
+#include "trader_input.h"
 #include "frmPrivatePlaceBondInput.h"
 #include "frmBoqSellTradeForm.h"
 #include "frmPairConfirm.h"
@@ -91,7 +93,7 @@ class DealLedger : public TwoFirmsTest {
   QWidget* Open(const char* code, const AnsiString& key) {
     QAction* item = form->GetMenuByKey(code);
     if (!item) return nullptr;
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
     Until([&] { return WindowManager && WindowManager->GetWindow(key); });
     return WindowManager ? WindowManager->GetWindow(key) : nullptr;
   }
@@ -143,6 +145,7 @@ class DealLedger : public TwoFirmsTest {
       const int row = gridinput::RowOfField(w->Grid, "NO_DEAL", number);
       return row < 0 ? AnsiString() : w->Grid->RowRecord(row);
     };
+    const bool central = x.place == "1";  // settled at the exchange (中央结算)
     // a gross settlement result for a deal settled gross only
     const AnsiString r = run("STOCKSETTLEQUERY");
     if (x.settleMode != "2") {
@@ -154,9 +157,9 @@ class DealLedger : public TwoFirmsTest {
       near("交收结果查询", "DEAL_FULLPRICE", r, full, sum);
       near("交收结果查询", "DEAL_SUM", r, amount, sum);
       same("交收结果查询", "ABSTGPLACE", r, x.place == "2" ? "上海清算" : "中央结算");
-      // a deal's speed and settlement day at every place, the exchange's own too
-      same("交收结果查询", "ABSSPEED", r, "T+" + x.speed);
-      same("交收结果查询", "ABSSETTLEDATE", r, x.settleDate);
+      // a deal's speed and settlement day, none at the exchange's own place
+      same("交收结果查询", "ABSSPEED", r, central ? "" : "T+" + x.speed);
+      same("交收结果查询", "ABSSETTLEDATE", r, central ? "" : x.settleDate);
     }
     const AnsiString dr = run("CJCX");
     if (dr.empty()) {
@@ -167,9 +170,35 @@ class DealLedger : public TwoFirmsTest {
       near("成交明细查询", "DEAL_FULLPRICE", dr, full, sum);
       near("成交明细查询", "INTEREST", dr, interest, sum);
       near("成交明细查询", "DEAL_SUM", dr, amount, sum);
-      same("成交明细查询", "ABSSPEED", dr, "T+" + x.speed);
-      same("成交明细查询", "ABSSETTLEDATE", dr, x.settleDate);
+      same("成交明细查询", "ABSSPEED", dr, central ? "" : "T+" + x.speed);
+      same("成交明细查询", "ABSSETTLEDATE", dr, central ? "" : x.settleDate);
     }
+    // 本方成交明细表 of the exchange's day: the row of the deal's security, account and price, its
+    // direction and settlement columns
+    auto* statement = qobject_cast<TStatementForm*>(Open("CJMXB", "CJMXB"));
+    if (!statement) return problems.push_back("本方成交明细表: no window"), problems;
+    const std::string today = sim->Clock().Today();
+    const QDate day(std::stoi(today.substr(0, 4)), std::stoi(today.substr(4, 2)), std::stoi(today.substr(6, 2)));
+    EXPECT_TRUE(traderinput::TypeDate(statement->Conditions->Date("TeDateTimePicker1"), day));
+    Press(statement->BtnQuery);
+    AnsiString sr;
+    TXMLGrid* g = statement->XMLGridReport;
+    for (int row = g->FirstDataRow; row < g->FirstDataRow + g->ShownCount && sr.empty(); ++row) {
+      const AnsiString rec = g->RowRecord(row);
+      if (exsim::Trim(GetRootAttribute(rec, "BOND_ID", "")) == x.code &&
+          exsim::Trim(GetRootAttribute(rec, "ACCOUNT", "")) == account &&
+          std::fabs(std::atof(GetRootAttribute(rec, "PRICE", "").c_str()) - net) < price)
+        sr = rec;
+    }
+    if (sr.empty()) {
+      problems.push_back("本方成交明细表: no row of " + x.code + " " + account);
+    } else {
+      same("本方成交明细表", "DIRECTION", sr, buying ? "买入" : "卖出");
+      same("本方成交明细表", "ABSTGPLACE", sr, x.place == "2" ? "上海清算" : "中央结算");
+      same("本方成交明细表", "ABSSPEED", sr, central ? "" : "T+" + x.speed);
+      same("本方成交明细表", "ABSSETTLEDATE", sr, central ? "" : x.settleDate);
+    }
+    statement->close();
     return problems;
   }
   // What a deal of 101's trader with 102's dealt: the parties as the two traders, at T+speed.

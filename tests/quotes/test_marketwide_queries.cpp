@@ -40,7 +40,7 @@ class MarketwideQueries : public TerminalTest {
   TBOQQueryForm* Query(const AnsiString& code) {
     QAction* item = form->GetMenuByKey("QDBJCX");
     if (!item) return nullptr;
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
     if (!Until([] { return WindowManager && WindowManager->GetWindow("QDBJCX"); })) return nullptr;
     auto* w = qobject_cast<TBOQQueryForm*>(WindowManager->GetWindow("QDBJCX"));
     const QDate day = QDate::fromString(QString::fromStdString(sim->Clock().TodayIso()), u"yyyy-MM-dd"_s);

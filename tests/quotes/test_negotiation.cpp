@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "boxes.h"
 #include "grid_input.h"
 #include "Messages.h"
 #include "OpenWindow.h"
@@ -96,6 +97,31 @@ TEST_F(Negotiation, OnlyTheFirstOfferIsAnsweredAndRowsShowTheirCaptions) {
   for (const exsim::Request& r : sim->TradersRequests()) EXPECT_NE(r.cmd, "1006");
 }
 
+// 买卖方向 is the pending quote's own direction as its record gives it, and the deal sends it.
+TEST_F(Negotiation, TheDirectionShownIsTheQuotesAndTheDealSendsIt) {
+  const struct {
+    const char* dir;
+    const char* shown;
+  } cases[] = {{"B", "买入"}, {"S", "卖出"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dir);
+    w->SetRecordXml(AnsiString("<Record BONDID=\"019001\" PRICE=\"100.25\" DIR=\"") + c.dir +
+                    "\" REST_VOL=\"10\" ORDERNO=\"0006500013\"/>");
+    w->XMLGrid1->UpdateRecords("<Root>" + Offer("21", "01:00") + "</Root>", "*", "");
+    EXPECT_EQ(w->DIR->Text(), c.shown);
+    gridinput::ClickRow(w->XMLGrid1, 1);
+    testboxes::RealBoxes boxes;
+    boxes.Answer(QMessageBox::Ok);
+    tradersteps::Press(w->btn_commit);
+    ASSERT_FALSE(boxes.Boxes().empty());
+    EXPECT_EQ(boxes.Boxes().front().text, "是否要成交该条报价？");
+    AnsiString sent;
+    for (const exsim::Request& r : sim->TradersRequests())
+      if (r.cmd == "1006") sent = r.msg;
+    EXPECT_EQ(sent, AnsiString("019001~21~") + c.dir);
+  }
+}
+
 // The quoting trader (zuser of participant 101) logged in; its pending quote is entered and
 // muser of 102 offers on it as their terminals would.
 class NegotiationTerminal : public TerminalTest {
@@ -123,7 +149,6 @@ TEST_F(NegotiationTerminal, AnOfferOpensTheWindowTheDealSendsAndTheLastOfferFree
   EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(w->Caption(), "待定报价(报价编号为6500013)");
   EXPECT_EQ(w->BONDID->Text(), "019001");
-  EXPECT_EQ(w->DIR->Text(), "卖出");
   // what the quote still holds open: nothing of it is dealt yet, whatever the offer
   EXPECT_EQ(w->REST_VOL->Text(), std::to_string(quoted));
   ASSERT_TRUE(form->LampFlag("ifqpic"));
@@ -148,12 +173,20 @@ TEST_F(NegotiationTerminal, AnOfferOpensTheWindowTheDealSendsAndTheLastOfferFree
 
   gridinput::ClickRow(w->XMLGrid1, 1);
   tradersteps::Press(w->btn_commit);
-  bool dealt = false;
+  AnsiString dealt;
   for (const exsim::Request& r : sim->TradersRequests())
-    if (r.cmd == "1006") dealt = r.msg == "019001~0000000001~S";
-  EXPECT_TRUE(dealt);
+    if (r.cmd == "1006") dealt = r.msg;
+  // the offer, and the direction the window shows
+  EXPECT_EQ(dealt, AnsiString("019001~0000000001~") + (w->DIR->Text() == "买入" ? "B" : "S"));
   EXPECT_EQ(boxes->Boxes().back().text, "交易成功！");
   // The dealt offer leaves with the server's removal; the window stays with the other.
+  ASSERT_TRUE(Until([&] { return w && RecordsOf(w->XMLGrid1) == 1; }));
+  // A later offer's record tells what the quote has left after the deal, not its quantity.
+  const AnsiString later = Declare("muser", "1004", "019001~6500013~12001~B102000001~S~2");
+  ASSERT_FALSE(later.empty());
+  ASSERT_TRUE(Until([&] { return w && RecordsOf(w->XMLGrid1) == 2; }));
+  EXPECT_EQ(w->REST_VOL->Text(), std::to_string(quoted - offered));
+  EXPECT_EQ(Declare("muser", "1005", "019001~" + later), "");
   ASSERT_TRUE(Until([&] { return w && RecordsOf(w->XMLGrid1) == 1; }));
   // Closed by the user it hides and stays, its countdown running.
   w->close();

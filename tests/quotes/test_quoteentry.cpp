@@ -60,7 +60,7 @@ class QuoteEntry : public TerminalTest {
     TerminalTest::SetUp();
     quiet = std::make_unique<ScopedMessageRecorder>();
     LogIn("zuser", "zpass");
-    form->GetMenuByKey("BJ")->trigger();
+    ChooseInMenu("BJ");
     ASSERT_TRUE(Until([&] { return (list = qobject_cast<TSelfBoqQueryForm*>(WindowManager->GetWindow(TSelfBoqQueryForm::Key))); }));
   }
   void TearDown() override {

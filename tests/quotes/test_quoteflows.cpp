@@ -64,7 +64,7 @@ class QuoteFlows : public TwoFirmsTest {
   // The record that the query window of a menu code, queried as it opens, lists with value in
   // field; empty when it lists none.
   AnsiString Queried(const char* code, const char* field, const AnsiString& value) {
-    form->GetMenuByKey(code)->trigger();
+    ChooseInMenu(code);
     auto* query = qobject_cast<TPagedQueryForm*>(WindowManager->GetWindow(code));
     if (!query) return "";
     EXPECT_TRUE(traderinput::Click(query->QueryButton));
@@ -165,7 +165,7 @@ class OwnQuoteFlows : public QuoteFlows {
   void SetUp() override {
     QuoteFlows::SetUp();
     boxes->SetAnswer(MessageOk);
-    form->GetMenuByKey("BJ")->trigger();
+    ChooseInMenu("BJ");
     ASSERT_TRUE(Until([&] { return (list = qobject_cast<TSelfBoqQueryForm*>(WindowManager->GetWindow(TSelfBoqQueryForm::Key))); }));
   }
   // 修改 on the listed quote of order number: the real entry window, filled from the list.
@@ -421,7 +421,7 @@ TEST_F(RfqFlows, AnRfqReceivedIsAnsweredAndTheAnswerChanged) {
   // 12 fields: code, account, unit, quantity, direction, receivers, one ordinary participant,
   // place, speed, to investors, anonymous, settlement mode.
   EXPECT_EQ(Post("1008", "019101~B102000001~12001~2000~B~101~~1~~N~Y~1"), "");
-  form->GetMenuByKey("BXJ")->trigger();
+  ChooseInMenu("BXJ");
   auto* received = qobject_cast<TRfqResponseAreaForm*>(form->ResidentWindow("TRfqResponseAreaForm"));
   ASSERT_NE(received, nullptr);
   TXMLGrid* g = received->RfqResponseGrid;

@@ -23,7 +23,7 @@ TEST_F(QuoteTerminal, BoardIsResidentOpensFromItsMenuAndTakesQuotePushes) {
   board->showMinimized();
   QAction* item = form->GetMenuByKey("BJXX");
   ASSERT_NE(item, nullptr);
-  item->trigger();
+  EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
   EXPECT_TRUE(Until([&] { return board->isVisible() && !board->isMinimized(); }));
 
   sim->Push(2006, "B~A~019009~24国债09~101~3000~2.1~100.5~09:00:00~~~~~~100.5~77B~~77~1.1~100~T1~01~A~N~1~0~1~~1");

@@ -46,12 +46,12 @@ TEST_F(ReceivedRfqs, PushedRowsOpenThePrefilledAnswerWindowOrAreCancelled) {
   EXPECT_FALSE(w->isVisible());
   QAction* item = form->GetMenuByKey("BXJ");
   ASSERT_NE(item, nullptr);
-  item->trigger();
+  EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
   EXPECT_TRUE(Until([&] { return w->isVisible(); }));
   w->hide();
   // Every showing stops the lamp.
   form->SetLampFlag("rfqrsppic", true);
-  item->trigger();
+  EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
   ASSERT_TRUE(Until([&] { return w->isVisible(); }));
   EXPECT_FALSE(form->LampFlag("rfqrsppic"));
   w->hide();
@@ -65,7 +65,7 @@ TEST_F(ReceivedRfqs, PushedRowsOpenThePrefilledAnswerWindowOrAreCancelled) {
   EXPECT_EQ(g->GetCell(1, 1), "102");
   EXPECT_EQ(g->GetCell(2, 1), "09:30:05");
   // The security information is offered over the code, the third column.
-  item->trigger();
+  EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
   ASSERT_TRUE(Until([&] { return w->isVisible(); }));
   for (const auto& [col, offered] : {std::pair{3, true}, std::pair{2, false}}) {
     gridinput::ContextMenuAt(g, col, 1);

@@ -59,7 +59,7 @@ TEST_F(SelfTrades, ResidentByTraderTypeAndOpenedFromItsMenu) {
       Own()->showMinimized();
       QAction* item = form->GetMenuByKey("BFCJXX");
       ASSERT_NE(item, nullptr);
-      item->trigger();
+      EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
       EXPECT_TRUE(Until([&] { return Own()->isVisible() && !Own()->isMinimized(); }));
     }
     form->askBeforeClose = false;

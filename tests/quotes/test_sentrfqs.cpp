@@ -43,7 +43,7 @@ TEST_F(SentRfqs, PushedRowsShowTheirTermsAndAreAcceptedOrCancelled) {
   EXPECT_FALSE(w->isVisible());
   QAction* item = form->GetMenuByKey("XJ");
   ASSERT_NE(item, nullptr);
-  item->trigger();
+  EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
   EXPECT_TRUE(Until([&] { return w->isVisible(); }));
   w->hide();
 
@@ -67,7 +67,7 @@ TEST_F(SentRfqs, PushedRowsShowTheirTermsAndAreAcceptedOrCancelled) {
   // Place "1": no speed and no date.
   EXPECT_EQ(cells(central), (std::vector<AnsiString>{"中央结算", "", "净价", "", "5000", "RTGS"}));
   // The security information is offered over a filled code only.
-  item->trigger();
+  EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
   ASSERT_TRUE(Until([&] { return w->isVisible(); }));
   for (const auto& [col, offered] : {std::pair{2, true}, std::pair{3, false}}) {
     gridinput::ContextMenuAt(g, col, depository);
@@ -81,7 +81,7 @@ TEST_F(SentRfqs, PushedRowsShowTheirTermsAndAreAcceptedOrCancelled) {
   w->hide();
   form->SetLampFlag("rfqpic", true);
   EXPECT_EQ(g->Filter(), "TRADERID=\"" + GetNthField(InitData.TraderInfo(), "~", 1) + "\"");
-  item->trigger();
+  EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
   ASSERT_TRUE(Until([&] { return w->isVisible(); }));
   EXPECT_FALSE(form->LampFlag("rfqpic"));
   EXPECT_EQ(w->TYPE->ItemIndex(), 0);
@@ -139,7 +139,7 @@ TEST_F(SentRfqs, TheRequestButtonOpensTheRequestWindowWhoseRfqComesBackAsASentRo
   ASSERT_NE(sent, nullptr);
   QAction* item = form->GetMenuByKey("XJ");
   ASSERT_NE(item, nullptr);
-  item->trigger();
+  EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
   ASSERT_TRUE(Until([&] { return sent->isVisible(); }));
   tradersteps::Press(sent->TeSpeedButton2);
   auto* w = qobject_cast<TRfqForm*>(WindowManager->GetWindow("Rfq"));

@@ -19,6 +19,7 @@
 #include "XmlGrid.h"
 #include "exsim.h"
 #include "frmMain.h"
+#include "terminal_fixture.h"
 #include "window_sim.h"
 
 inline void RepoInitData(exsim::Server& sim, const char* user) {
@@ -66,16 +67,16 @@ struct CodeWindow {
   const char* window;
 };
 
-// Dispatches each code twice: the first shows a window of its class, the second brings forward
-// that same window, which is then closed.
+// Chooses each code twice in the menu with the mouse: the first shows a window of its class, the
+// second brings forward that same window, which is then closed.
 inline void ExpectEachCodeOpensItsWindowOnce(TMainForm& form, const std::vector<CodeWindow>& codes) {
   for (const CodeWindow& c : codes) {
-    form.DispatchFunctionCode(c.code);
+    ASSERT_TRUE(ClickMenuItem(form.menuBar(), form.GetMenuByKey(c.code))) << c.code;
     QWidget* w = *c.key ? WindowManager->GetWindow(c.key) : form.ResidentWindow(c.window);
     ASSERT_NE(w, nullptr) << c.code;
     EXPECT_TRUE(w->isVisible()) << c.code;
     EXPECT_STREQ(w->metaObject()->className(), c.window);
-    form.DispatchFunctionCode(c.code);
+    ASSERT_TRUE(ClickMenuItem(form.menuBar(), form.GetMenuByKey(c.code))) << c.code;
     EXPECT_EQ(*c.key ? WindowManager->GetWindow(c.key) : form.ResidentWindow(c.window), w) << c.code;
     w->close();
   }

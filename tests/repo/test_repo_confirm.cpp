@@ -118,25 +118,25 @@ TEST_F(RepoConfirm, TheCounterpartyConfirmsOrRejectsAPushedDeclaration) {
 TEST_F(RepoConfirm, EachCodeOpensItsWindowOnceThenActivatesIt) {
   QAction* list = form->GetMenuByKey("CJSBGL");
   ASSERT_NE(list, nullptr);
-  list->trigger();
+  EXPECT_TRUE(ClickMenuItem(form->menuBar(), list));
   ASSERT_TRUE(Until([&] { return WindowManager->GetWindow(TTradeManage_HGForm::Key) != nullptr; }));
   QWidget* first = WindowManager->GetWindow(TTradeManage_HGForm::Key);
   EXPECT_NE(qobject_cast<TTradeManage_HGForm*>(first), nullptr);
-  list->trigger();
+  EXPECT_TRUE(ClickMenuItem(form->menuBar(), list));
   EXPECT_EQ(WindowManager->GetWindow(TTradeManage_HGForm::Key), first);
   first->close();
   QAction* query = form->GetMenuByKey(THGFirstBuyQuoteQuery::Key);
   ASSERT_NE(query, nullptr);
-  query->trigger();
+  EXPECT_TRUE(ClickMenuItem(form->menuBar(), query));
   ASSERT_TRUE(Until([&] { return WindowManager->GetWindow(THGFirstBuyQuoteQuery::Key) != nullptr; }));
   QWidget* q = WindowManager->GetWindow(THGFirstBuyQuoteQuery::Key);
   EXPECT_NE(qobject_cast<THGFirstBuyQuoteQuery*>(q), nullptr);
-  query->trigger();
+  EXPECT_TRUE(ClickMenuItem(form->menuBar(), query));
   EXPECT_EQ(WindowManager->GetWindow(THGFirstBuyQuoteQuery::Key), q);
   q->close();
-  form->DispatchFunctionCode("CJSBGLCONFIRM");
+  ChooseInMenu("CJSBGLCONFIRM");
   EXPECT_TRUE(inbox->isVisible());
-  form->DispatchFunctionCode("CJSBGLCONFIRM");
+  ChooseInMenu("CJSBGLCONFIRM");
   EXPECT_EQ(form->ResidentWindow("TTradeConfirmManage_HGForm"), inbox);
 }
 

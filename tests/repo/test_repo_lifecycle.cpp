@@ -140,7 +140,7 @@ class RepoContractOfTheRun : public NegotiatedRepoTest {
     QAction* item = form->GetMenuByKey(code);
     EXPECT_NE(item, nullptr) << code;
     if (!item) return nullptr;
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
     EXPECT_TRUE(Until([&] { return WindowManager->GetWindow(code) != nullptr; }));
     return qobject_cast<M*>(WindowManager->GetWindow(code));
   }

@@ -88,7 +88,7 @@ TEST_F(RepoLoneLeadRows, CreditLinesKeepTheirPartyAfterACutName) {
   SetRows("sfcreditlines", {line("T10201", "102", "南山银行", "王\xD6", "6101"),
                             line("T10301", "103", "西湖\xB0", "钱七", "6102")});
   LogIn("zuser", "zpass");  // the window is made and loaded at login
-  form->DispatchFunctionCode("SFSXCONFRIM");
+  ChooseInMenu("SFSXCONFRIM");
   auto* w = qobject_cast<TSFAccreditManage*>(form->ResidentWindow("TSFAccreditManage"));
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(Until([&] { return !w->Grid->IsEmpty() && w->Grid->ShownCount == 2; }));  // both lines

@@ -389,13 +389,13 @@ TEST_F(RepoPostTradeTerminal, TheCounterpartyConfirmsOrRejectsInItsInboxes) {
     SCOPED_TRACE(c.code);
     QAction* item = form->GetMenuByKey(c.code);
     ASSERT_NE(item, nullptr);
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
     ASSERT_TRUE(Until([&] { return WindowManager->GetWindow(c.code) != nullptr; }));
     QWidget* first = WindowManager->GetWindow(c.code);
     EXPECT_NE(qobject_cast<TContractManageForm*>(first), nullptr);
     QApplication::processEvents();
     const size_t before = loads();
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
     QApplication::processEvents();
     EXPECT_EQ(WindowManager->GetWindow(c.code), first);
     EXPECT_EQ(loads(), before + c.reloads);
@@ -406,11 +406,11 @@ TEST_F(RepoPostTradeTerminal, TheCounterpartyConfirmsOrRejectsInItsInboxes) {
     SCOPED_TRACE(code);
     QAction* item = form->GetMenuByKey(code);
     ASSERT_NE(item, nullptr);
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
     ASSERT_TRUE(Until([&] { return WindowManager->GetWindow(code) != nullptr; }));
     QWidget* first = WindowManager->GetWindow(code);
     EXPECT_NE(qobject_cast<TPagedQueryForm*>(first), nullptr);
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
     EXPECT_EQ(WindowManager->GetWindow(code), first);
     first->close();
   }

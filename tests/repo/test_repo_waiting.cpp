@@ -42,7 +42,7 @@ class RepoWaitingAtLogin : public TwoFirmsTest {
     QAction* item = form->GetMenuByKey(code);
     EXPECT_NE(item, nullptr) << code;
     if (!item) return nullptr;
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
     QCoreApplication::processEvents();
     return WindowManager->GetWindow(code);
   }
@@ -83,7 +83,7 @@ class RepoWaitingAtLogin : public TwoFirmsTest {
     auto* inbox = qobject_cast<TInboxForm*>(form->ResidentWindow(window));
     ASSERT_NE(inbox, nullptr);
     ASSERT_TRUE(Until([&] { return gridinput::RowOfField(inbox->Grid, "REQUESTNO", number) > 0; }));
-    form->GetMenuByKey(code)->trigger();
+    ChooseInMenu(code);
     ASSERT_TRUE(Until([&] { return inbox->isVisible(); }));
     ASSERT_TRUE(gridinput::ClickKey(inbox->Grid, number));
     QTest::mouseClick(inbox->Button(confirm ? "TeThemeButton1" : "TeThemeButton3"), Qt::LeftButton);
@@ -150,7 +150,7 @@ TEST_F(RepoWaitingAtLogin, ThePostTradeInboxesHoldWhatWaitsAndTheAnswersReachThe
       return gridinput::RowOfField(inbox->Grid, "REQUESTNO", c.confirmed) > 0 &&
              gridinput::RowOfField(inbox->Grid, "REQUESTNO", c.rejected) > 0;
     }));
-    form->GetMenuByKey(c.code)->trigger();
+    ChooseInMenu(c.code);
     ASSERT_TRUE(Until([&] { return inbox->isVisible(); }));
     for (bool confirm : {true, false}) {
       SCOPED_TRACE(confirm);

@@ -51,7 +51,7 @@ class TerminationEntered : public TwoFirmsTest, public ::testing::WithParamInter
     QAction* item = form->GetMenuByKey(code);
     EXPECT_NE(item, nullptr) << code;
     if (item == nullptr) return nullptr;
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
     EXPECT_TRUE(Until([&] { return WindowManager->GetWindow(code) != nullptr; }));
     return qobject_cast<M*>(WindowManager->GetWindow(code));
   }
@@ -211,7 +211,7 @@ class RolloverAnswered : public TerminationEntered {
     QAction* item = form->GetMenuByKey("HGCONTINUECONFIRM");
     EXPECT_NE(item, nullptr);
     if (item == nullptr) return "";
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
     auto* inbox = qobject_cast<TInboxForm*>(form->ResidentWindow("TMaturityConfirmManage"));
     if (inbox == nullptr || !Until([&] { return inbox->isVisible(); })) return "";
     EXPECT_TRUE(Until([&] {

@@ -180,7 +180,7 @@ class TriPartyFlows : public TwoTraderTest {
   // The rows of a bond in quser's deal statement of the day, opened from his menu and queried,
   // each without its row number.
   std::vector<AnsiString> StatementRows(const AnsiString& bond) {
-    form->GetMenuByKey("CJMXB")->trigger();
+    ChooseInMenu("CJMXB");
     EXPECT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("CJMXB") != nullptr; }));
     auto* statement = qobject_cast<TStatementForm*>(WindowManager->GetWindow("CJMXB"));
     if (!statement) return {};
@@ -627,7 +627,7 @@ AnsiString ShownCell(TXMLGrid* grid, const char* field, int row) {
 TEST_F(TriPartyTwoFirms, TheWaitingTerminationAndRolloverReadWholeFromInboxToForm) {
   LogInBoth("zuser", "zpass", "quser");
   boxes->Clear();
-  form->GetMenuByKey("SFHGTERMINATIONCONFIRM")->trigger();
+  ChooseInMenu("SFHGTERMINATIONCONFIRM");
   auto* inbox = qobject_cast<TInboxForm*>(form->ResidentWindow("TSFTerminationConfirmManage"));
   ASSERT_NE(inbox, nullptr);
   ASSERT_TRUE(inbox->isVisible());
@@ -654,7 +654,7 @@ TEST_F(TriPartyTwoFirms, TheWaitingTerminationAndRolloverReadWholeFromInboxToFor
   EXPECT_EQ(answer->edtTakeDate->Text(), days);
   answer->close();
 
-  form->GetMenuByKey("SFHGCONTINUECONFIRM")->trigger();
+  ChooseInMenu("SFHGCONTINUECONFIRM");
   auto* rollovers = qobject_cast<TInboxForm*>(form->ResidentWindow("TSFMaturityConfirmManage"));
   ASSERT_NE(rollovers, nullptr);
   ASSERT_TRUE(Until([&] { return (row = gridinput::RowOfField(rollovers->Grid, "REQUESTNO", "600103")) >= 0; }));

@@ -66,7 +66,7 @@ class TriPartyLabels : public RepoTerminalTest {
     QAction* item = form->GetMenuByKey(menu);
     EXPECT_TRUE(item && item->isVisible() && item->isEnabled()) << menu;
     if (!item) return nullptr;
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
     auto* inbox = qobject_cast<TInboxForm*>(form->ResidentWindow(inboxName));
     EXPECT_TRUE(inbox && Until([inbox] { return inbox->isVisible(); })) << inboxName;
     if (!inbox) return nullptr;

@@ -298,14 +298,14 @@ TEST_F(TriPartyPostConfirm, TheMenuCodesOpenTheManagersAndInboxesAndReloadOnlyTh
   };
   for (const Code& c : codes) {
     SCOPED_TRACE(c.code);
-    form->DispatchFunctionCode(c.code);
+    ChooseInMenu(c.code);
     const bool resident = AnsiString(c.code).find("CONFIRM") != AnsiString::npos;
     QWidget* w = resident ? form->ResidentWindow(c.window) : WindowManager->GetWindow(c.code);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_STREQ(w->metaObject()->className(), c.window);
     const size_t before = contractQueries();
-    form->DispatchFunctionCode(c.code);
+    ChooseInMenu(c.code);
     EXPECT_EQ(contractQueries(), before + (c.reloads ? 1 : 0));
     w->close();
   }

@@ -16,6 +16,7 @@
 #include "Frmsfnegohgquery_jy.h"
 #include "Frmsftradeconfirmmanage_sf.h"
 #include "frmSFTerminationManage.h"
+#include "frmSFTerminationManageAdd.h"
 #include "ledger.h"
 #include "PullThread.h"
 #include "Frmsftradedeclareconfirm.h"
@@ -223,6 +224,29 @@ TEST_F(TriPartyTwoTraders, ItsFirstLegIsOneContractInEveryViewOfBothFirms) {
                        {"type", "23"}, {"result", "0000"}, {"repo settled", "1000000"},
                        {"reverse settled", "1000000"}, {"pledged", "1000"}}});
   EXPECT_EQ(ledger::CheckTerms(views, true), std::vector<std::string>{});
+
+  // quser, the reverse side, opens the early termination of the contract from his manager: his
+  // own firm, trader, account and unit stand over his account, the repo side's firm and trader
+  // as his counterparty.
+  const int row = gridinput::RowOfField(manager->Grid, "EXEC_NO", deal);
+  ASSERT_GT(row, 0);
+  const AnsiString contract = manager->Grid->RowRecord(row);
+  gridinput::ClickRow(manager->Grid, row);
+  QTest::mouseClick(manager->findChild<QAbstractButton*>(QStringLiteral("TeThemeButton1")), Qt::LeftButton);
+  auto* entry = qobject_cast<TSFTerminationManageAdd*>(WindowManager->GetWindow(TSFTerminationManageAdd::Key));
+  ASSERT_NE(entry, nullptr);
+  const AnsiString reverseFirm = GetRootAttribute(contract, "S_COMPANY", ""),
+                   repoFirm = GetRootAttribute(contract, "B_COMPANY", "");
+  ASSERT_NE(reverseFirm, repoFirm);
+  EXPECT_EQ(entry->edtDir->Text(), "逆回购");
+  EXPECT_EQ(entry->edtBCompanyName->Text(), reverseFirm);
+  EXPECT_EQ(entry->edtBTraderID->Text(), "T10201");
+  EXPECT_EQ(entry->edtAccountID->Text(), "B102000001");
+  EXPECT_EQ(entry->NAME->Text(), exsim::Trim(GetRootAttribute(contract, "S_NAME", "")));
+  EXPECT_EQ(entry->edtFirmID->Text(), "12001");
+  EXPECT_EQ(entry->edtSCompanyName->Text(), repoFirm);
+  EXPECT_EQ(entry->edtOppTrade->Text(), "T10101");
+  entry->close();
 }
 
 // B clicks a declaration, A withdraws it meanwhile: its removal push takes the row away, and
@@ -236,7 +260,7 @@ TEST_F(TriPartyTwoTraders, TheClickedDeclarationIsOpenedAfterItsRemovalPush) {
   ASSERT_NE(inbox, nullptr);
   for (int i = 0; i < 2; ++i) ASSERT_EQ(SendAs("zuser", "1172", kDeclaration), "");
   ASSERT_TRUE(Until([&] { return Keys().size() == 2; }));
-  form->GetMenuByKey("SFCJSBGLCONFIRM")->trigger();  // 三方回购协商成交确认
+  ChooseInMenu("SFCJSBGLCONFIRM");  // 三方回购协商成交确认
   ASSERT_TRUE(Until([&] { return inbox->isVisible(); }));
   const AnsiString clicked = Keys()[0], other = Keys()[1];
   ASSERT_TRUE(gridinput::ClickKey(inbox->Grid, clicked));

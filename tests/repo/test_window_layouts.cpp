@@ -217,7 +217,7 @@ TEST_F(WindowLayouts, EveryBusinessWindowStandsWholeAtItsOwnSize) {
     QAction* item = form->GetMenuByKey(code);
     if (item == nullptr) continue;
     const std::set<TbaseForm*> before = Shown();
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
     QApplication::processEvents();
     for (TbaseForm* w : Shown()) {
       if (before.count(w)) continue;
@@ -272,7 +272,7 @@ TEST_F(WindowLayouts, TheObtainedCreditLinesStandWithinTheWorkArea) {
   LogIn("quser", "qpass");
   QAction* item = form->GetMenuByKey("SFSX");
   ASSERT_NE(item, nullptr);
-  item->trigger();
+  EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
   auto* w = qobject_cast<TSFAccreditGetManage*>(WindowManager->GetWindow(TSFAccreditGetManage::Key));
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(w->isVisible());
@@ -297,7 +297,7 @@ TEST_F(WindowLayouts, TheWarrantQueriesStartTheirConditionsAtTheLeft) {
     SCOPED_TRACE(code);
     QAction* item = form->GetMenuByKey(code);
     ASSERT_NE(item, nullptr);
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
     auto* w = qobject_cast<TPagedQueryForm*>(WindowManager->GetWindow(code));
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->isVisible());

@@ -67,11 +67,11 @@ TEST_F(ReportsFromMenu, EachCodeOpensItsWindowOnce) {
     SCOPED_TRACE(code);
     QAction* entry = form->GetMenuByKey(code);
     ASSERT_NE(entry, nullptr);
-    entry->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), entry));
     ASSERT_TRUE(Until([code] { return WindowManager && WindowManager->GetWindow(code) != nullptr; }));
     QWidget* first = WindowManager->GetWindow(code);
     EXPECT_TRUE(qobject_cast<TStatementForm*>(first) || qobject_cast<TYieldQueryForm*>(first));
-    entry->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), entry));
     QApplication::processEvents();
     EXPECT_EQ(WindowManager->GetWindow(code), first);
   }
@@ -158,7 +158,7 @@ TEST_F(ReportsFromMenu, TransferDataFromTheMenu) {
   TMainForm::BrowseFolder = [&](QWidget*, const AnsiString&, const AnsiString&) { return ToGbk(target.path()); };
   QAction* entry = form->GetMenuByKey("GHSJXZ");
   ASSERT_NE(entry, nullptr);
-  entry->trigger();
+  EXPECT_TRUE(ClickMenuItem(form->menuBar(), entry));
   TMainForm::BrowseFolder = old;
   const std::string participant = sim->scenario().FindTrader("zuser")->participant;
   EXPECT_TRUE(QFile::exists(target.filePath(QString::fromStdString("zgh" + participant + ".dbf"))));
@@ -176,7 +176,7 @@ TEST_F(ReportsFromMenu, TheStatementsOfTheRunsDayShowItsBusiness) {
   LogIn("zuser", "zpass");
   QuoteToBuy("100.25");
   auto open = [&](const char* code) {
-    form->GetMenuByKey(code)->trigger();
+    ChooseInMenu(code);
     EXPECT_TRUE(Until([code] { return WindowManager && WindowManager->GetWindow(code) != nullptr; }));
     return qobject_cast<TStatementForm*>(WindowManager->GetWindow(code));
   };
@@ -289,7 +289,7 @@ TEST_F(ReportsFromMenu, ASecondExportToOneFileOverwritesTheFirst) {
   TFileOpener old = SetFileOpener([&](const AnsiString& f) { opened.push_back(f); });
   for (const Window& window : windows) {
     SCOPED_TRACE(window.code);
-    form->GetMenuByKey(window.code)->trigger();
+    ChooseInMenu(window.code);
     QWidget* w = nullptr;
     ASSERT_TRUE(Until([&] { return (w = WindowManager->GetWindow(window.code)) != nullptr; }));
     ASSERT_TRUE(traderinput::Click(window.query(w)));
@@ -342,7 +342,7 @@ TEST_F(ReportsFromMenu, TheRunsDealIsSettledAndInTheTransferData) {
   QTemporaryDir target;
   const auto old = TMainForm::BrowseFolder;
   TMainForm::BrowseFolder = [&](QWidget*, const AnsiString&, const AnsiString&) { return ToGbk(target.path()); };
-  form->GetMenuByKey("GHSJXZ")->trigger();
+  ChooseInMenu("GHSJXZ");
   TMainForm::BrowseFolder = old;
   QFile file(target.filePath(QStringLiteral("zgh101.dbf")));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

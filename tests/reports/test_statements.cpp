@@ -296,8 +296,8 @@ TEST_F(Statement, DealConversionsAndExport) {
   EXPECT_EQ(Cell("DIRECTION", exchange), "买入");
   EXPECT_EQ(Cell("DIRECTION", t0), "卖出");
   EXPECT_EQ(Cell("ABSTGPLACE", exchange), BaseData().GetCaption("ABS_PLACE", "1", ""));
-  EXPECT_EQ(Cell("ABSSPEED", exchange), "T+0");  // a deal settles at every place
-  EXPECT_EQ(Cell("ABSSETTLEDATE", exchange), "2024-01-04");
+  EXPECT_EQ(Cell("ABSSPEED", exchange), "");  // settled at the exchange: neither speed nor day
+  EXPECT_EQ(Cell("ABSSETTLEDATE", exchange), "");
   EXPECT_EQ(Cell("ABSSPEED", t0), "T+0");
   // the settlement day reads as the deal's own day column does
   EXPECT_EQ(Cell("ABSSETTLEDATE", t0), "2024-01-04");

@@ -17,6 +17,7 @@
 #include "frmTC.h"
 #include "frmSettingForm.h"
 #include "terminal_fixture.h"
+#include "trader_input.h"
 
 namespace {
 
@@ -24,9 +25,10 @@ class Faults : public TerminalTest {
  protected:
   void SetUp() override {
     TerminalTest::SetUp();
-    // The countdown runs through its ten steps at once.
+    // The trader does not wait out the countdown: he presses 确定 with the mouse as it shows.
     TTCForm::RunModal = [](TTCForm& f) {
-      for (int i = 0; i < 10; ++i) f.timeTimer();
+      QTimer::singleShot(0, &f, [&f] { EXPECT_TRUE(traderinput::Click(f.btn_commit)); });
+      f.ShowModal();
     };
   }
   void TearDown() override {
@@ -47,10 +49,7 @@ class Faults : public TerminalTest {
   }
   int Play(const std::string& spec) { return Control("/exsim/fault", spec); }
   // Opens the preferences window, which asks the server for the default account at once.
-  TSettingForm* OpenSettings() {
-    form->DispatchFunctionCode("XTDZ");
-    return qobject_cast<TSettingForm*>(WindowManager->GetWindow("XTDZ"));
-  }
+  TSettingForm* OpenSettings() { return OpenFromMenu<TSettingForm>("XTDZ"); }
   void CloseSettings(TSettingForm* f) {
     f->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

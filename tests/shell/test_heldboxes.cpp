@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 #include <QTest>
 
@@ -119,8 +120,10 @@ class BoxAtTheEnd : public TerminalTest {
  protected:
   void SetUp() override {
     TerminalTest::SetUp();
+    // The trader does not wait out the countdown: he presses 确定 with the mouse as it shows.
     TTCForm::RunModal = [](TTCForm& f) {
-      for (int i = 0; i < 10; ++i) f.timeTimer();  // the ten seconds at once
+      QTimer::singleShot(0, &f, [&f] { EXPECT_TRUE(traderinput::Click(f.btn_commit)); });
+      f.ShowModal();
     };
   }
   void TearDown() override {

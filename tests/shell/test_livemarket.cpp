@@ -47,12 +47,41 @@ class LiveMarket : public TerminalTest {
     }
     return done();
   }
-  // The page itself or a grid on it shows records.
-  static bool AnyFilled(QWidget* w) {
-    if (auto* g = qobject_cast<TXMLGrid*>(w)) return !g->IsEmpty();
-    for (TXMLGrid* g : w->findChildren<TXMLGrid*>())
-      if (!g->IsEmpty()) return true;
-    return false;
+  // What a board's page shows wrong ("" when right): it shows rows, each naming in its security
+  // field (where the board's records carry one) a security of the scenario, and its prices, rates
+  // or spreads, where the row holds them, numbers above 0, of which the page shows some.
+  std::string PageFaults(QWidget* w) const {
+    auto* g = qobject_cast<TXMLGrid*>(w);
+    if (!g) g = w->findChild<TXMLGrid*>();
+    if (!g || g->IsEmpty() || g->ShownCount == 0) return "no rows";
+    std::string faults;
+    int named = 0, figures = 0;
+    bool carriesCodes = false;
+    for (int r = g->FirstDataRow; r < g->FirstDataRow + g->ShownCount; ++r) {
+      const AnsiString record = g->RowRecord(r);
+      if (record == "<Record/>") continue;  // a group's caption row
+      for (const char* field : {"BOQ_BONDID", "IFQ_BONDID", "BONDID", "OTO_BOND", "BOND", "BOND_ID", "STOCK_CODE"}) {
+        if (record.find(" " + std::string(field) + "=\"") == std::string::npos) continue;  // not this board's
+        carriesCodes = true;
+        const AnsiString code = Trim(GetRootAttribute(record, field, ""));
+        if (code.empty()) break;  // a quote of the group above, whose row names the security
+        bool known = false;
+        for (const auto& sec : sim->scenario().securities) known |= !sec.empty() && sec[0] == code;
+        if (!known) faults += " row " + std::to_string(r) + " " + field + "=" + code;
+        ++named;
+        break;
+      }
+      for (const char* field : {"BOQ_BUY_PRICE", "BOQ_SELL_PRICE", "IFQ_BUY_PRICE", "IFQ_SELL_PRICE", "PRICE", "HGRATE",
+                                "BUYINGSPREAD", "SELLINGSPREAD"}) {
+        const AnsiString figure = Trim(GetRootAttribute(record, field, ""));
+        if (figure.empty()) continue;
+        ++figures;
+        if (!(std::atof(figure.c_str()) > 0)) faults += " row " + std::to_string(r) + " " + field + "=" + figure;
+      }
+    }
+    if (carriesCodes && named == 0) faults += " no row names its security";
+    if (figures == 0) faults += " no price, rate or spread";
+    return faults;
   }
   std::chrono::steady_clock::time_point loggedIn;
 };
@@ -89,14 +118,12 @@ TEST_F(LiveMarket, TheMarketShowsWithinSecondsOfLogin) {
       if (!tabs->isTabVisible(i)) continue;  // the tabs the board keeps hidden
       SCOPED_TRACE(ToGbk(tabs->tabText(i)));
       QWidget* page = tabs->widget(i);
-      EXPECT_TRUE(WithinFifteenSeconds([&] { return AnyFilled(page); }));
+      EXPECT_TRUE(WithinFifteenSeconds([&] { return PageFaults(page).empty(); })) << PageFaults(page);
     }
   // The K-line of a security with a history, chosen in the market window with the mouse.
   ASSERT_TRUE(Until([market] { return gridinput::RowOfKey(market->HQXMLGrid, "019001") >= 0; }));
   ASSERT_TRUE(gridinput::ClickKey(market->HQXMLGrid, "019001"));
-  QAction* kline = form->GetMenuByKey("KCHART");
-  ASSERT_NE(kline, nullptr);
-  kline->trigger();
+  ASSERT_TRUE(ChooseInMenu("KCHART"));
   // The chart's history is downloaded once it is asked for: waited on, not timed.
   EXPECT_TRUE(Until([] { return KLineChartForm && KLineChartForm->isVisible() && !KLineChartForm->History.empty(); }));
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;

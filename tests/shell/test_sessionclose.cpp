@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QLabel>
 
+#include "post_as.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -28,7 +29,12 @@ TEST_F(SessionClose, TheTerminalShowsTheMarketClosedAtTheEndOfTheSession) {
   ASSERT_TRUE(Until([&] { return form->tradestatus->text() == u"系统已收盘"; })) << form->tradestatus->text().toStdString();
   EXPECT_GE(sim->Clock().Now14().substr(8), "163000");
   EXPECT_EQ(sim->Clock().Today(), "20240102");
-  EXPECT_FALSE(on("BJ"));
+  // Trading stops: the menu offers none of the bond trading entries, and a quote sent as a
+  // terminal sends it is refused by the exchange.
+  for (const char* code : {"BJ", "XJ", "BXJ", "CJSBGL", "YXSB", "BJCWCJ"}) EXPECT_FALSE(on(code)) << code;
+  const AnsiString reply =
+      PostAs(*sim, sim->OpenSession("zuser"), "1000", "019001~~~~~10~100.25~~~11001~~~A101000001~N~~N~~~~~1~~N~ALL~1");
+  EXPECT_EQ(reply.substr(0, 3), "!!!") << reply;
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 #include <QTimer>
 
 #include <string>
+#include <vector>
 
 #include "Controls.h"
 #include "frmTC.h"
 #include "gbk.h"
 #include "trader_input.h"
+#include "wait.h"
 
 namespace {
 
@@ -28,13 +30,15 @@ class ExitCountdown : public ::testing::Test {
   }
 };
 
+// The dialog's own timer counts the ten seconds: each state it shows is read as it comes.
 TEST_F(ExitCountdown, CountsTenSecondsDownThenClosesTheTerminal) {
-  struct Tick {
-    int ticks;
-    const char* timeText;
+  struct Seen {
+    int value;
+    std::string timeText;
     bool open;
-  } ticks[] = {{1, "剩余时间：9 秒", true}, {5, "剩余时间：5 秒", true}, {9, "剩余时间：1 秒", true},
-               {10, "剩余时间：0 秒", false}};
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> seenStates;
   QPointer<TTCForm> seen;
   TTCForm::RunModal = [&](TTCForm& f) {
     seen = &f;
@@ -46,17 +50,24 @@ TEST_F(ExitCountdown, CountsTenSecondsDownThenClosesTheTerminal) {
     EXPECT_FALSE(f.btn_close->isVisible());
     EXPECT_EQ(f.btn_commit->Caption(), "确定(&O)");
     EXPECT_EQ(CurrentExitCountdown(), &f);
-    int done = 0;
-    for (const Tick& t : ticks) {
-      while (done < t.ticks) f.timeTimer(), ++done;
-      EXPECT_EQ(f.PB->value(), t.ticks);
-      EXPECT_EQ(f.lb_time->Caption(), t.timeText);
-      EXPECT_EQ(f.isVisible(), t.open) << t.ticks;
-      EXPECT_EQ(closed, 0);  // the terminal closes only after the dialog's run
-    }
+    // Each tick's state, until the tenth closes the dialog; the terminal closes only after the
+    // dialog's run.
+    auto look = [&] {
+      EXPECT_EQ(closed, 0);
+      if (!f.isVisible()) return true;
+      const Seen now{f.PB->value(), f.lb_time->Caption(), true};
+      if (now.value > 0 && (seenStates.empty() || !(seenStates.back() == now))) seenStates.push_back(now);
+      return false;
+    };
+    ASSERT_TRUE(testwait::Until(look, 10000 + testwait::kBoundMs));
+    // the tenth tick closed it
+    EXPECT_EQ(f.PB->value(), 10);
     EXPECT_FALSE(f.time->isActive());
   };
   ShowExitCountdown("系统已闭市，请关闭系统！", Close());
+  std::vector<Seen> expected;
+  for (int t = 1; t <= 9; ++t) expected.push_back({t, "剩余时间：" + std::to_string(10 - t) + " 秒", true});
+  EXPECT_EQ(seenStates, expected);
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(CurrentExitCountdown(), nullptr);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
