@@ -94,7 +94,7 @@ class JournalTest : public ::testing::Test {
   // the exchange at this moment leaves.
   std::string Snapshot() {
     const std::string copy = (dir / "killed.db").string();
-    for (const char* beside : {"", "-wal"})
+    for (const char* beside : {"", "-wal", ".key"})
       if (fs::exists(journal + beside)) fs::copy_file(journal + beside, copy + beside, fs::copy_options::overwrite_existing);
     return copy;
   }
@@ -143,11 +143,7 @@ TEST_F(JournalTest, AStartOnTheFilesOfAnAnsweredCommandStandsWhereTheRunStood) {
   EXPECT_EQ(notices.str(), "");
   const std::map<std::string, std::string> after = Book(again);
   for (const auto& [what, text] : before) EXPECT_EQ(after.at(what), text) << what;
-  std::vector<std::string> sids;
-  for (const Session& s : again.Sessions()) sids.push_back(s.sid);
-  EXPECT_EQ(sids.size(), 2u);
-  EXPECT_NE(std::find(sids.begin(), sids.end(), z), sids.end());
-  EXPECT_NE(std::find(sids.begin(), sids.end(), m), sids.end());
+  EXPECT_EQ(again.Sessions().size(), 2u);
   // the clock ran on from the first start
   EXPECT_GE(again.Clock().Now14().substr(8), deals.back().time);
   // polling on from where they were: nothing comes twice, the session is known
@@ -158,6 +154,11 @@ TEST_F(JournalTest, AStartOnTheFilesOfAnAnsweredCommandStandsWhereTheRunStood) {
       if (c != 10) EXPECT_TRUE(items[c].empty()) << "channel " << 2000 + c << ": " << items[c];
   }
   EXPECT_EQ(QueryAs(again, z, "3000101").rfind("!!!", 0), std::string::npos);
+  // known again by the IDs their terminals hold
+  std::vector<std::string> sids;
+  for (const Session& s : again.Sessions()) sids.push_back(s.sid);
+  EXPECT_NE(std::find(sids.begin(), sids.end(), z), sids.end());
+  EXPECT_NE(std::find(sids.begin(), sids.end(), m), sids.end());
   // the next deal, its number after the last and its pushes numbered after what was seen
   ASSERT_EQ(PostAs(again, z, "1003", "019101~" + sell + "~11001~A101000001~B~300"), "");
   ASSERT_EQ(again.State().Deals().size(), deals.size() + 1);
@@ -264,7 +265,7 @@ TEST_F(JournalTest, AJournalOfAnotherDayOrScenarioOrUnreadableIsSetAside) {
        },
        "cannot be read", ".unreadable"},
       {"another version", edited("UPDATE meta SET value='0' WHERE key='version'"),
-       "cannot be read (its version is 0, not 1)", ".unreadable"},
+       "cannot be read (its version is 0, not 2)", ".unreadable"},
       {"an entry damaged", edited("UPDATE entries SET numbers='1,x'"), "cannot be read", ".unreadable"},
       {"no database", [&](JournalTest& t) { std::ofstream(t.journal) << "deals of the day\n"; }, "cannot be read",
        ".unreadable"},
@@ -295,7 +296,7 @@ TEST_F(JournalTest, AJournalOfAnotherDayOrScenarioOrUnreadableIsSetAside) {
     next.Start();
     EXPECT_EQ(notices.str(), "");
     ASSERT_EQ(next.Sessions().size(), 1u);
-    EXPECT_EQ(next.Sessions()[0].sid, z);
+    EXPECT_EQ(PostAs(next, z, "4023", ""), "0");
     next.Stop();
   }
 }
