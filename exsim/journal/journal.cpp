@@ -467,7 +467,7 @@ void Journal::SetAside(const std::string& why, const JournalDay& day, std::strin
   Close();
   answered_.clear();
   seenNoted_.clear();
-  const std::string aside = SetFileAside(file_, "unreadable");
+  const std::string aside = SetFileAside(file_, "unplayable");
   if (notice) *notice = "the journal " + file_ + " " + why + ": set aside as " + aside + "; the day starts afresh";
   Create(file_, day);
   if (sqlite3_prepare_v2(db_,
