@@ -113,6 +113,7 @@ class Server final : public Exchange {
   void WithTable(const std::string& name, const std::function<void(Table*)>& fn) override;
   void ReadTable(const std::string& name, const std::function<void(const Table*)>& fn) const override;
   void RegisterCommand(const std::string& prefix, CommandHandler handler, const std::string& path = "") override;
+  void RegisterQuery(const std::string& prefix, CommandHandler handler, const std::string& path = "") override;
   CommandHandler Handler(const std::string& prefix, const std::string& path = "") const override;
   void Push(int channel, const AnsiString& payload, const AnsiString& user = "") override;
   void SetChatSource(std::function<AnsiString(const Session&)> source) override;

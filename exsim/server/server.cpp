@@ -232,7 +232,9 @@ struct Server::Impl {
     std::string prefix;
     std::string path;
     CommandHandler handler;
+    bool query = false;  // changes nothing: not one of the book's events, not journaled
   };
+  void Register(const std::string& prefix, CommandHandler handler, const std::string& path, bool query);
   std::vector<Command> commands;
 
   // push state
@@ -625,9 +627,10 @@ Reply Server::Impl::Route(Request& r, Session*& session, std::string&) {
   }
   if (!best) return Reply::AppError("E", "不支持的命令" + command.substr(0, 8));
   CommandHandler handler = best->handler;
+  const bool query = best->query;
   Session copy = *session;
   lock.unlock();
-  if (journal && !replaying) {
+  if (journal && !replaying && !query) {
     // kept under the session's mark, never its ID, and a password's digests enciphered
     const std::string mark = it->second.mark;
     JournalEntry entry;
@@ -1472,13 +1475,20 @@ void Server::ReadTable(const std::string& name, const std::function<void(const T
   fn(it == impl_->scenario.tables.end() ? nullptr : &it->second);
 }
 
+void Server::Impl::Register(const std::string& prefix, CommandHandler handler, const std::string& path, bool query) {
+  std::lock_guard<std::mutex> lock(mu);
+  commands.erase(std::remove_if(commands.begin(), commands.end(),
+                                [&](const Command& c) { return c.prefix == prefix && c.path == path; }),
+                 commands.end());
+  commands.push_back({prefix, path, std::move(handler), query});
+}
+
 void Server::RegisterCommand(const std::string& prefix, CommandHandler handler, const std::string& path) {
-  std::lock_guard<std::mutex> lock(impl_->mu);
-  auto& cmds = impl_->commands;
-  cmds.erase(std::remove_if(cmds.begin(), cmds.end(),
-                            [&](const Impl::Command& c) { return c.prefix == prefix && c.path == path; }),
-             cmds.end());
-  cmds.push_back({prefix, path, std::move(handler)});
+  impl_->Register(prefix, std::move(handler), path, false);
+}
+
+void Server::RegisterQuery(const std::string& prefix, CommandHandler handler, const std::string& path) {
+  impl_->Register(prefix, std::move(handler), path, true);
 }
 
 CommandHandler Server::Handler(const std::string& prefix, const std::string& path) const {

@@ -564,3 +564,32 @@ TEST_F(JournalTest, ASessionKeepsWhatWasLeftOfItsIdleTimeAcrossARestart) {
 }
 
 }  // namespace
+
+namespace {
+
+// What changes nothing (a terminal's keep-alive, its pages of bond information) is answered but
+// not journaled: a restart has only the day's business to play again.
+TEST_F(JournalTest, WhatChangesNothingIsNotJournaled) {
+  Server sim(Run());
+  sim.Start();
+  const std::string z = LogIn(sim, "zuser", "zpass");
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(PostAs(sim, z, "4023", "0"), "0");
+    ASSERT_EQ(PostAs(sim, z, "30870~~1~", "0").rfind("!!!", 0), std::string::npos);
+  }
+  sim.Stop();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(journal.c_str(), &db), SQLITE_OK);
+  std::vector<std::string> kinds;
+  sqlite3_exec(
+      db, "SELECT kind FROM entries ORDER BY seq",
+      [](void* into, int, char** values, char**) {
+        static_cast<std::vector<std::string>*>(into)->push_back(values[0] ? values[0] : "");
+        return 0;
+      },
+      &kinds, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(kinds, std::vector<std::string>{"L"});  // the login alone
+}
+
+}  // namespace
