@@ -162,6 +162,9 @@ struct LoginPushes {
   std::vector<std::pair<int, SharedText>> pushes;
 };
 thread_local LoginOnThread loginOnThread;
+// The push schedule's own pushes (the clock, the scenario's records) run on this thread: they
+// change nothing a login reads, whose pushes stay ready for the next logins.
+thread_local bool scheduleOnThread = false;
 
 struct SessionState {
   Session info;
@@ -223,7 +226,8 @@ struct Server::Impl {
   std::string compressType = "gz0";
   std::map<std::string, SessionState> sessions;
   // Moves on with every change a login's pushes may show: a table accessed to change (but by a
-  // login, whose own accesses change nothing it shows), a push to more than one session.
+  // login, whose own accesses change nothing it shows), a push to more than one session (but the
+  // push schedule's own).
   std::atomic<unsigned long long> changes{0};
   std::map<AnsiString, LoginPushes> loginPushes;  // by trader ID
   std::condition_variable loginPushesMade;
@@ -1112,7 +1116,7 @@ void Server::Impl::PushLocked(int channel, SharedText payload, const AnsiString&
   const bool ofLogin = loginOnThread.sid && (sid.empty() ? user == *loginOnThread.user : sid == *loginOnThread.sid);
   const std::string& to = ofLogin ? *loginOnThread.sid : sid;
   if (ofLogin) loginOnThread.pushed->emplace_back(channel, payload);
-  else if (to.empty()) ++changes;
+  else if (to.empty() && !scheduleOnThread) ++changes;
   if (!to.empty() && !sessions.count(to)) return;  // a session that has ended meanwhile
   channelLog[i].push_back({++channelNumber[i], std::move(payload), user, to});
   while (channelLog[i].size() > kChannelLog) channelLog[i].pop_front();
@@ -1241,6 +1245,7 @@ void Server::Impl::PushLoop() {
       PushLocked(2010, state, "");
     }
     if (const auto change = clock.NextSessionChange()) wake = std::min(wake, *change);
+    scheduleOnThread = true;
     for (Source& src : sources) {
       if (src.intervalMs <= 0) continue;
       if (src.due <= now) {
@@ -1254,6 +1259,7 @@ void Server::Impl::PushLoop() {
       }
       wake = std::min(wake, src.due);
     }
+    scheduleOnThread = false;
     // the schedule's pushes are not played again: their numbers are reserved ahead, so that
     // the pushes after a restart follow every number a terminal has seen
     if (journal) {
