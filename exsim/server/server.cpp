@@ -766,6 +766,8 @@ long long Server::Impl::WallMs() const {
 }
 
 std::map<std::string, SessionState>::iterator Server::Impl::FindSession(const std::string& sid) {
+  // a mark names a session in the journal alone: from outside it opens none
+  if (!sid.empty() && sid[0] == '#' && !replaying) return sessions.end();
   auto it = sessions.find(sid);
   if (it != sessions.end() || unclaimed == 0 || !journal || sid.empty() || sid[0] == '#') return it;
   // a session played again from the journal, named there by its mark: from now on by its sid

@@ -174,6 +174,8 @@ TEST_F(JournalTest, AStartOnTheFilesOfAnAnsweredCommandStandsWhereTheRunStood) {
   const std::map<std::string, std::string> after = Book(again);
   for (const auto& [what, text] : before) EXPECT_EQ(after.at(what), text) << what;
   EXPECT_EQ(again.Sessions().size(), 2u);
+  // what names a session in the journal opens none from outside
+  for (const Session& s : again.Sessions()) EXPECT_EQ(PostAs(again, s.sid, "4023", "0").rfind("!!!E:9999", 0), 0u);
   // the clock ran on from the first start
   EXPECT_GE(again.Clock().Now14().substr(8), deals.back().time);
   // polling on from where they were: nothing comes twice, the session is known
