@@ -287,8 +287,11 @@ void BM_ExsimProgramKeptAliveAnswers(benchmark::State& state) {
   const std::string sid = LoginSession(exsim.Port(), LoginForms(exsim.Port()).at(0));
   std::vector<double> kept, fresh;
   for (auto _ : state) {
+    // the client's own writes undelayed, as the terminal's transport sends them: what is held
+    // back is the exchange's
     httplib::Client http("127.0.0.1", exsim.Port());
     http.set_keep_alive(true);
+    http.set_tcp_nodelay(true);
     for (int i = 0; i < kRequests; ++i) {
       const auto start = std::chrono::steady_clock::now();
       if (!Send(http, sid, "4023", "0", kQuote)) state.SkipWithError("no answer");
@@ -296,6 +299,7 @@ void BM_ExsimProgramKeptAliveAnswers(benchmark::State& state) {
     }
     for (int i = 0; i < kRequests; ++i) {
       httplib::Client own("127.0.0.1", exsim.Port());
+      own.set_tcp_nodelay(true);
       const auto start = std::chrono::steady_clock::now();
       if (!Send(own, sid, "4023", "0", kQuote)) state.SkipWithError("no answer");
       fresh.push_back(MsSince(start));
