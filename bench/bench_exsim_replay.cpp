@@ -1,8 +1,9 @@
-// The start on a busy day's journal: a day of 100,000 requests as the terminals of two firms
-// make it, each on its kept-alive connection (each round a poll, its own quote at a new price,
-// the firm-quote board's first page and its own quotes; every tenth round a keep-alive, and of
-// the first firm's terminals an RFQ to the other firm and a deal on its firm quote), then the
-// exchange started again on its journal, as often as the benchmark runs.
+// The start on a busy day's journal: a day of 100,000 requests (the argument; 20,000 for a
+// shorter look) as the terminals of two firms make it, each on its kept-alive connection (each
+// round a poll, its own quote at a new price, the firm-quote board's first page and its own
+// quotes; every tenth round a keep-alive, and of the first firm's terminals an RFQ to the other
+// firm and a deal on its firm quote), then the exchange started again on its journal, as often
+// as the benchmark runs.
 // Figures: the start's time until it answers (goal: 2 s), the day's requests and the entries
 // the journal plays again.
 #include <benchmark/benchmark.h>
@@ -26,7 +27,6 @@ namespace {
 using namespace benchclient;
 
 constexpr int kDesk = 10;  // two terminals of each of the five traders
-constexpr long kDayRequests = 100000;
 
 std::filesystem::path Folder() {
   return std::filesystem::temp_directory_path() / ("exsim-replay-bench-" + std::to_string(getpid()));
@@ -40,7 +40,7 @@ exsim::Options Day() {
 }
 
 // The day's journal, made once: its requests.
-long MakeDay() {
+long MakeDay(long dayRequests) {
   exsim::Server sim(Day());
   sim.Start();
   std::vector<std::string> sids, orders;
@@ -54,12 +54,12 @@ long MakeDay() {
   }
   const std::string seller = benchlogin::SessionOf(sim, "muser");
   std::atomic<long> requests{0};
-  const int rounds = static_cast<int>(kDayRequests / kDesk / 4);
+  const int rounds = static_cast<int>(dayRequests / kDesk / 4);
   RunTerminals(sim.Port(), sids, rounds, [&](size_t c, httplib::Client& http, int round, std::vector<long long>& last) {
     const Terminal& t = kTerminals[c % 5];
     TradingRound(http, sids[c], t, orders[c], round, last);
     requests += 4;
-    if (round % 10 != 9 || requests >= kDayRequests) return;
+    if (round % 10 != 9 || requests >= dayRequests) return;
     Send(http, sids[c], "4023", "0", kQuote);
     ++requests;
     if (std::string(t.participant) != "101") return;
@@ -75,10 +75,12 @@ long MakeDay() {
   return requests;
 }
 
-void BM_ExsimStartOnADayOf100000Requests(benchmark::State& state) {
+void BM_ExsimStartOnADaysJournal(benchmark::State& state) {
   std::filesystem::remove_all(Folder());
   std::filesystem::create_directories(Folder());
-  const long requests = MakeDay();
+  const auto making = std::chrono::steady_clock::now();
+  const long requests = MakeDay(state.range(0));
+  state.counters["day_made_s"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - making).count();
   double entries = 0;
   std::vector<double> seconds;
   for (auto _ : state) {
@@ -91,6 +93,7 @@ void BM_ExsimStartOnADayOf100000Requests(benchmark::State& state) {
     httplib::Client http("127.0.0.1", again.Port());
     if (!Ok(http.Get("/jyapp.ver"))) state.SkipWithError("no answer after the start");
     seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count());
+    std::cerr << "the start answered after " << seconds.back() << " s" << std::endl;
     const std::string played = log.str();
     const size_t at = played.find("played again: ");
     if (at != std::string::npos) entries = std::atof(played.c_str() + at + 14);
@@ -103,7 +106,7 @@ void BM_ExsimStartOnADayOf100000Requests(benchmark::State& state) {
   state.counters["entries_played"] = entries;
   std::filesystem::remove_all(Folder());
 }
-BENCHMARK(BM_ExsimStartOnADayOf100000Requests)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExsimStartOnADaysJournal)->Arg(100000)->Arg(20000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
