@@ -912,8 +912,10 @@ void Server::Impl::Afresh(const std::string& why) {
     if (!options.scenarioDir.empty()) scenario = LoadScenario(options.scenarioDir);
     else scenario = options.scenario.value_or(Scenario{});
   }
-  clock.Continue(freshDay.startSeconds,
-                 std::chrono::milliseconds(WallMs() - freshDay.startEpochMs));
+  // the clock of this start, as it ran before the replay
+  const long long epochMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch()).count();
+  clock.Continue(freshDay.startSeconds, std::chrono::milliseconds(epochMs - freshDay.startEpochMs));
   std::string notice;
   journal->SetAside(why, freshDay, &notice);
   Notice(notice);
