@@ -1128,6 +1128,7 @@ void Server::Impl::PushLocked(int channel, SharedText payload, const AnsiString&
 
 std::map<std::string, SessionState>::iterator Server::Impl::EndSession(std::map<std::string, SessionState>::iterator it) {
   const std::string& sid = it->first;
+  if (!sid.empty() && sid[0] == '#' && unclaimed > 0) --unclaimed;  // played again, never named since
   for (std::deque<PushMessage>& log : channelLog)
     log.erase(std::remove_if(log.begin(), log.end(), [&](const PushMessage& m) { return m.sid == sid; }), log.end());
   return sessions.erase(it);
