@@ -39,14 +39,7 @@ struct Desk {
     for (int i = 0; i < kTerminals; ++i) buyers.push_back(Enter(i % 2 ? "xuser" : "zuser"));
   }
   ~Desk() { sim->Stop(); }
-  std::string Enter(const char* user) {
-    httplib::Client http("127.0.0.1", sim->Port());
-    auto r = http.Post("/zqbjsecurity/login.lg", benchlogin::LoginForm(*sim->scenario().FindTrader(user)),
-                       "application/x-www-form-urlencoded");
-    const std::string reply = r ? exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("") : "";
-    const size_t at = reply.find("SessionID=\"");
-    return at == std::string::npos ? "" : reply.substr(at + 11, reply.find('"', at + 11) - at - 11);
-  }
+  std::string Enter(const char* user) { return benchlogin::SessionOf(*sim, user); }
   // One round: the seller quotes enough for every deal, the 50 take it at once; each deal's
   // answer in microseconds into us; false when one failed.
   bool Round(std::vector<double>& us, std::chrono::milliseconds pace) {

@@ -9,7 +9,13 @@
 //   live market alone adds in the same time, read over twenty seconds with no request first);
 // - logins: rounds of 2,000 logins over HTTP, eight terminals at a time, each session logged out
 //   at once: the growth per login from the end of the second round on (goal 0 both, beside what
-//   the live market alone adds in the same time).
+//   the live market alone adds in the same time);
+// - 50 logins at once, each on its own connection, nine rounds: the slowest login of the median
+//   round and the median login (goal: each within 100 ms);
+// - a kept-alive connection's answers: keep-alives one after another on one connection, against
+//   each on a connection of its own: the median answer of each (goal: alike, a few ms);
+// - 50 sessions polling at a terminal's pace (every 500 ms) for ten minutes: the resident set's
+//   and the heap's growth per second from the first minute on (goal: flat).
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
@@ -232,6 +238,114 @@ void BM_ExsimProgramLogins(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ExsimProgramLogins)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double MsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ExsimProgram50LoginsAtOnce(benchmark::State& state) {
+  constexpr int kAtOnce = 50;
+  ExsimProcess exsim;
+  const std::vector<std::string> forms = LoginForms(exsim.Port());
+  std::vector<double> slowest, all;
+  for (auto _ : state) {
+    std::vector<double> ms(kAtOnce, 0);
+    std::vector<std::string> sids(kAtOnce);
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> terminals;
+    for (int i = 0; i < kAtOnce; ++i)
+      terminals.emplace_back([&, i] {
+        ++ready;
+        while (!go) std::this_thread::yield();
+        const auto start = std::chrono::steady_clock::now();
+        sids[static_cast<size_t>(i)] = LoginSession(exsim.Port(), forms[static_cast<size_t>(i) % forms.size()]);
+        ms[static_cast<size_t>(i)] = MsSince(start);
+      });
+    while (ready < kAtOnce) std::this_thread::yield();
+    go = true;
+    for (std::thread& t : terminals) t.join();
+    for (const std::string& sid : sids)
+      if (sid.empty() || !Logout(exsim.Port(), sid)) state.SkipWithError("a login failed");
+    slowest.push_back(*std::max_element(ms.begin(), ms.end()));
+    all.insert(all.end(), ms.begin(), ms.end());
+  }
+  state.counters["slowest_login_ms"] = Median(slowest);
+  state.counters["median_login_ms"] = Median(all);
+  state.counters["goal_ms"] = 100;
+}
+BENCHMARK(BM_ExsimProgram50LoginsAtOnce)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ExsimProgramKeptAliveAnswers(benchmark::State& state) {
+  constexpr int kRequests = 200;
+  ExsimProcess exsim;
+  const std::string sid = LoginSession(exsim.Port(), LoginForms(exsim.Port()).at(0));
+  std::vector<double> kept, fresh;
+  for (auto _ : state) {
+    // the client's own writes undelayed, as the terminal's transport sends them: what is held
+    // back is the exchange's
+    httplib::Client http("127.0.0.1", exsim.Port());
+    http.set_keep_alive(true);
+    http.set_tcp_nodelay(true);
+    for (int i = 0; i < kRequests; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      if (!Send(http, sid, "4023", "0", kQuote)) state.SkipWithError("no answer");
+      if (i > 0) kept.push_back(MsSince(start));  // the first opens the connection
+    }
+    for (int i = 0; i < kRequests; ++i) {
+      httplib::Client own("127.0.0.1", exsim.Port());
+      own.set_tcp_nodelay(true);
+      const auto start = std::chrono::steady_clock::now();
+      if (!Send(own, sid, "4023", "0", kQuote)) state.SkipWithError("no answer");
+      fresh.push_back(MsSince(start));
+    }
+  }
+  state.counters["kept_alive_ms"] = Median(kept);
+  state.counters["slowest_kept_alive_ms"] = *std::max_element(kept.begin(), kept.end());
+  state.counters["fresh_connection_ms"] = Median(fresh);
+}
+BENCHMARK(BM_ExsimProgramKeptAliveAnswers)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ExsimProgramPollingTenMinutes(benchmark::State& state) {
+  constexpr int kClients = 50;
+  for (auto _ : state) {
+    ExsimProcess exsim;
+    const std::vector<std::string> forms = LoginForms(exsim.Port());
+    std::vector<std::string> sids;
+    for (int c = 0; c < kClients; ++c) sids.push_back(LoginSession(exsim.Port(), forms[static_cast<size_t>(c) % forms.size()]));
+    const auto begun = std::chrono::steady_clock::now();
+    const auto end = begun + std::chrono::minutes(10);
+    std::atomic<long> polls{0}, failed{0};
+    std::vector<std::thread> terminals;
+    for (int c = 0; c < kClients; ++c)
+      terminals.emplace_back([&, c] {
+        httplib::Client http("127.0.0.1", exsim.Port());
+        http.set_keep_alive(true);
+        std::vector<long long> last(25, 0);
+        for (auto next = begun + std::chrono::milliseconds(10 * c); next < end; next += std::chrono::milliseconds(500)) {
+          std::this_thread::sleep_until(next);
+          if (Poll(http, sids[static_cast<size_t>(c)], last) || Poll(http, sids[static_cast<size_t>(c)], last)) ++polls;
+          else ++failed;
+        }
+      });
+    std::this_thread::sleep_until(begun + std::chrono::minutes(1));
+    const Reading first = Read(exsim);
+    for (std::thread& t : terminals) t.join();
+    const Reading last = Read(exsim);
+    const double seconds = Seconds(first, last);
+    state.counters["resident_KB_per_s"] = (last.resident - first.resident) / 1024.0 / seconds;
+    state.counters["heap_KB_per_s"] = (last.heap - first.heap) / 1024.0 / seconds;
+    state.counters["resident_MB"] = last.resident / 1e6;
+    state.counters["polls"] = static_cast<double>(polls.load());
+    state.counters["failed_polls"] = static_cast<double>(failed.load());
+  }
+}
+BENCHMARK(BM_ExsimProgramPollingTenMinutes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

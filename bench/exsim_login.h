@@ -30,6 +30,16 @@ inline bool Login(exsim::Server& sim, const std::string& form) {
   return r && r->status == 200 && reply.find("SessionID") != std::string::npos;
 }
 
+// The session of a scenario trader's login; empty when it was refused.
+inline std::string SessionOf(exsim::Server& sim, const char* user) {
+  httplib::Client http("127.0.0.1", sim.Port());
+  auto r = http.Post("/zqbjsecurity/login.lg", LoginForm(*sim.scenario().FindTrader(user)),
+                     "application/x-www-form-urlencoded");
+  const std::string reply = r ? exsim::DecodeReply(r->get_header_value("Content-Type"), r->body).value_or("") : "";
+  const size_t at = reply.find("SessionID=\"");
+  return at == std::string::npos ? "" : reply.substr(at + 11, reply.find('"', at + 11) - at - 11);
+}
+
 // The login forms of the scenario's traders who may log in (the scenario suspends some).
 inline std::vector<std::string> LoginForms(exsim::Server& sim) {
   std::vector<std::string> forms;

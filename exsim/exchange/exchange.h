@@ -121,6 +121,9 @@ class Exchange {
   // handler to servlet paths containing it (empty: any); of equally long prefixes the later
   // registration wins.
   virtual void RegisterCommand(const std::string& prefix, CommandHandler handler, const std::string& path = "") = 0;
+  // A command that changes nothing (a query): answered as RegisterCommand's are, but beside the
+  // book's events rather than one of them, neither journaled nor played again after a restart.
+  virtual void RegisterQuery(const std::string& prefix, CommandHandler handler, const std::string& path = "") = 0;
   // The handler registered for exactly this prefix and path; empty when none (a group that
   // answers part of a command itself hands the rest to it).
   virtual CommandHandler Handler(const std::string& prefix, const std::string& path = "") const = 0;

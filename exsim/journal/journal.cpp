@@ -1,12 +1,21 @@
 #include "journal.h"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <cstring>
 #include <stdexcept>
 
 #include "clock.h"
@@ -18,16 +27,90 @@ namespace {
 namespace fs = std::filesystem;
 
 // The journal's own layout: a file of another version is set aside, never read.
-constexpr const char* kVersion = "1";
+constexpr const char* kVersion = "2";
 
 const char* const kSchema =
     "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
     "CREATE TABLE entries(seq INTEGER PRIMARY KEY, kind TEXT NOT NULL, moment TEXT NOT NULL,"
     " numbers TEXT NOT NULL, sid TEXT, user TEXT, tls INTEGER, cert TEXT, method TEXT, path TEXT,"
-    " content_type TEXT, body BLOB, timed INTEGER);"
+    " content_type TEXT, body BLOB, timed INTEGER, sealed INTEGER NOT NULL, checked TEXT NOT NULL);"
+    "CREATE TABLE answers(seq INTEGER PRIMARY KEY, digest TEXT NOT NULL, checked TEXT NOT NULL);"
+    "CREATE TABLE seen(mark TEXT PRIMARY KEY, epoch_ms INTEGER NOT NULL);"
     "CREATE TABLE reserved(channel INTEGER PRIMARY KEY, number INTEGER NOT NULL);"
     "CREATE TABLE delivered(sid TEXT NOT NULL, channel INTEGER NOT NULL, number INTEGER NOT NULL,"
     " PRIMARY KEY(sid, channel));";
+
+std::string Hex(const unsigned char* bytes, size_t n) {
+  static const char hex[] = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < n; ++i) {
+    out += hex[bytes[i] >> 4];
+    out += hex[bytes[i] & 15];
+  }
+  return out;
+}
+
+// A digest of the parts under the key, each part with its length so that no two lists of parts
+// read alike.
+std::string Keyed(const std::string& key, std::initializer_list<std::string> parts) {
+  std::string text;
+  for (const std::string& p : parts) text += std::to_string(p.size()) + ":" + p;
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()),
+       text.size(), md, &n);
+  return Hex(md, n);
+}
+
+std::string EntryCheck(const std::string& key, const JournalEntry& e, const std::string& numbers, const std::string& body) {
+  return Keyed(key, {"entry", std::to_string(e.seq), std::string(1, e.kind), e.moment, numbers, e.sid, e.user,
+                     e.tls ? "1" : "0", e.certSubject, e.method, e.path, e.contentType, body,
+                     std::to_string(e.timed), e.sealed ? "1" : "0"});
+}
+
+std::string AnswerCheck(const std::string& key, long long seq, const std::string& digest) {
+  return Keyed(key, {"answer", std::to_string(seq), digest});
+}
+
+// The text enciphered under the journal's key (AES-256-GCM: a fresh nonce, the text, its tag),
+// and read again; nullopt when what is read is not what was enciphered under it.
+std::string Seal(const std::string& key, const std::string& text) {
+  const std::string cipherKey = Keyed(key, {"seal"}).substr(0, 32);
+  unsigned char nonce[12];
+  RAND_bytes(nonce, sizeof nonce);
+  std::string out(reinterpret_cast<const char*>(nonce), sizeof nonce);
+  std::string sealed(text.size() + 16, '\0');
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  int n = 0, m = 0;
+  EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, reinterpret_cast<const unsigned char*>(cipherKey.data()), nonce);
+  EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(sealed.data()), &n,
+                    reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+  EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(sealed.data()) + n, &m);
+  EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, sealed.data() + n + m);
+  EVP_CIPHER_CTX_free(ctx);
+  sealed.resize(static_cast<size_t>(n + m) + 16);
+  return out + sealed;
+}
+
+std::optional<std::string> Unseal(const std::string& key, const std::string& bytes) {
+  if (bytes.size() < 28) return std::nullopt;
+  const std::string cipherKey = Keyed(key, {"seal"}).substr(0, 32);
+  const auto* nonce = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t length = bytes.size() - 28;
+  std::string text(length + 16, '\0');
+  std::string tag = bytes.substr(bytes.size() - 16);
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  int n = 0, m = 0;
+  EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, reinterpret_cast<const unsigned char*>(cipherKey.data()), nonce);
+  EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(text.data()), &n,
+                    reinterpret_cast<const unsigned char*>(bytes.data()) + 12, static_cast<int>(length));
+  EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, 16, tag.data());
+  const bool whole = EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(text.data()) + n, &m) == 1;
+  EVP_CIPHER_CTX_free(ctx);
+  if (!whole) return std::nullopt;
+  text.resize(static_cast<size_t>(n + m));
+  return text;
+}
 
 std::string Numbers(const std::vector<long long>& numbers) {
   std::string text;
@@ -81,28 +164,53 @@ class Query {
   sqlite3_stmt* s_ = nullptr;
 };
 
-std::vector<JournalEntry> ReadEntries(sqlite3* db) {
+// The entries in order, each checked against its check and given its answer's digest.
+std::vector<JournalEntry> ReadEntries(sqlite3* db, const std::string& key) {
+  std::map<long long, std::string> answers;
+  {
+    Query a(db, "SELECT seq, digest, checked FROM answers");
+    while (a.Next()) {
+      const long long seq = sqlite3_column_int64(*a, 0);
+      const std::string digest = Column(*a, 1);
+      if (Column(*a, 2) != AnswerCheck(key, seq, digest))
+        throw std::runtime_error("the answer of entry " + std::to_string(seq) + " does not match its check");
+      answers[seq] = digest;
+    }
+  }
   std::vector<JournalEntry> entries;
   Query q(db,
-          "SELECT kind, moment, numbers, sid, user, tls, cert, method, path, content_type, body, timed"
-          " FROM entries ORDER BY seq");
+          "SELECT seq, kind, moment, numbers, sid, user, tls, cert, method, path, content_type, body, timed, sealed,"
+          " checked FROM entries ORDER BY seq");
   while (q.Next()) {
     JournalEntry e;
-    const std::string kind = Column(*q, 0);
+    e.seq = sqlite3_column_int64(*q, 0);
+    const std::string kind = Column(*q, 1);
     e.kind = kind.empty() ? '?' : kind[0];
-    e.moment = Column(*q, 1);
-    e.numbers = NumbersOf(Column(*q, 2));
-    e.sid = Column(*q, 3);
-    e.user = Column(*q, 4);
-    e.tls = sqlite3_column_int(*q, 5) != 0;
-    e.certSubject = Column(*q, 6);
-    e.method = Column(*q, 7);
-    e.path = Column(*q, 8);
-    e.contentType = Column(*q, 9);
-    e.body = Column(*q, 10);
-    e.timed = sqlite3_column_int64(*q, 11);
+    e.moment = Column(*q, 2);
+    const std::string numbers = Column(*q, 3);
+    e.sid = Column(*q, 4);
+    e.user = Column(*q, 5);
+    e.tls = sqlite3_column_int(*q, 6) != 0;
+    e.certSubject = Column(*q, 7);
+    e.method = Column(*q, 8);
+    e.path = Column(*q, 9);
+    e.contentType = Column(*q, 10);
+    e.body = Column(*q, 11);
+    e.timed = sqlite3_column_int64(*q, 12);
+    e.sealed = sqlite3_column_int(*q, 13) != 0;
+    if (Column(*q, 14) != EntryCheck(key, e, numbers, e.body))
+      throw std::runtime_error("entry " + std::to_string(e.seq) + " does not match its check");
+    if (e.seq != static_cast<long long>(entries.size()) + 1)
+      throw std::runtime_error("entry " + std::to_string(entries.size() + 1) + " is missing");
+    e.numbers = NumbersOf(numbers);
     if (e.moment.size() != 14 || std::string("LOCT").find(e.kind) == std::string::npos)
       throw std::runtime_error("an entry of no kind or moment");
+    if (e.sealed) {
+      std::optional<std::string> body = Unseal(key, e.body);
+      if (!body) throw std::runtime_error("entry " + std::to_string(e.seq) + " cannot be deciphered");
+      e.body = std::move(*body);
+    }
+    if (auto it = answers.find(e.seq); it != answers.end()) e.answer = it->second;
     entries.push_back(std::move(e));
   }
   return entries;
@@ -115,8 +223,10 @@ std::string IsoDay(long day) {
 
 // Why the journal in db cannot continue the day; empty when it can (its day then in *kept, its
 // entries in *entries).
-std::string Refusal(sqlite3* db, const JournalDay& day, JournalDay* kept, std::vector<JournalEntry>* entries,
-                    std::vector<long long>* reserved, std::vector<Journal::Delivered>* delivered, std::string* tag) {
+std::string Refusal(sqlite3* db, const std::string& key, const JournalDay& day, JournalDay* kept,
+                    std::vector<JournalEntry>* entries, std::vector<long long>* reserved,
+                    std::vector<Journal::Delivered>* delivered, std::vector<std::pair<std::string, long long>>* seen,
+                    std::string* tag) {
   try {
     {
       Query check(db, "PRAGMA quick_check");
@@ -125,20 +235,25 @@ std::string Refusal(sqlite3* db, const JournalDay& day, JournalDay* kept, std::v
         return "cannot be read (damaged)";
       }
     }
-    std::string version, runDay, start, epoch, scenario;
+    std::string version, runDay, start, epoch, scenario, keyCheck;
     Query meta(db, "SELECT key, value FROM meta");
     while (meta.Next()) {
-      const std::string key = Column(*meta, 0), value = Column(*meta, 1);
-      if (key == "version") version = value;
-      else if (key == "run_day") runDay = value;
-      else if (key == "start_seconds") start = value;
-      else if (key == "start_epoch_ms") epoch = value;
-      else if (key == "scenario") scenario = value;
+      const std::string name = Column(*meta, 0), value = Column(*meta, 1);
+      if (name == "version") version = value;
+      else if (name == "run_day") runDay = value;
+      else if (name == "start_seconds") start = value;
+      else if (name == "start_epoch_ms") epoch = value;
+      else if (name == "scenario") scenario = value;
+      else if (name == "key_check") keyCheck = value;
     }
     if (version != kVersion) {
       *tag = "unreadable";
       return "cannot be read (its version is " + (version.empty() ? std::string("none") : version) + ", not " +
              kVersion + ")";
+    }
+    if (keyCheck != Keyed(key, {"journal key"})) {
+      *tag = "unreadable";
+      return "cannot be read (it was not written under the key beside it)";
     }
     kept->runDay = std::stol(runDay);
     kept->startSeconds = std::stol(start);
@@ -152,7 +267,7 @@ std::string Refusal(sqlite3* db, const JournalDay& day, JournalDay* kept, std::v
       *tag = "other-scenario";
       return "is of another scenario";
     }
-    *entries = ReadEntries(db);
+    *entries = ReadEntries(db, key);
     Query r(db, "SELECT channel, number FROM reserved");
     while (r.Next()) {
       const int channel = sqlite3_column_int(*r, 0);
@@ -162,6 +277,8 @@ std::string Refusal(sqlite3* db, const JournalDay& day, JournalDay* kept, std::v
     }
     Query d(db, "SELECT sid, channel, number FROM delivered");
     while (d.Next()) delivered->push_back({Column(*d, 0), sqlite3_column_int(*d, 1), sqlite3_column_int64(*d, 2)});
+    Query w(db, "SELECT mark, epoch_ms FROM seen");
+    while (w.Next()) seen->emplace_back(Column(*w, 0), sqlite3_column_int64(*w, 1));
   } catch (const std::exception& e) {
     *tag = "unreadable";
     return std::string("cannot be read (") + e.what() + ")";
@@ -170,7 +287,7 @@ std::string Refusal(sqlite3* db, const JournalDay& day, JournalDay* kept, std::v
 }
 
 // The file and the files SQLite keeps beside it moved to a free name beside it; that name.
-std::string SetAside(const std::string& file, const std::string& tag) {
+std::string SetFileAside(const std::string& file, const std::string& tag) {
   std::string aside = file + "." + tag;
   for (int n = 2; fs::exists(aside) || fs::exists(aside + "-wal"); ++n) aside = file + "." + tag + "-" + std::to_string(n);
   fs::rename(file, aside);
@@ -183,9 +300,74 @@ std::string SetAside(const std::string& file, const std::string& tag) {
 
 }  // namespace
 
+namespace {
+
+// The journal's key, beside it: read, or made (its owner's alone) when there is none or it is not
+// one.
+std::string KeyOf(const std::string& journal) {
+  const std::string file = journal + ".key";
+  {
+    std::ifstream in(file, std::ios::binary);
+    std::string key((std::istreambuf_iterator<char>(in)), {});
+    if (key.size() == 32) return key;
+  }
+  std::string key(32, '\0');
+  if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), 32) != 1)
+    throw std::runtime_error("cannot make the key of the journal " + journal);
+  const std::string made = file + ".new";
+  const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const bool written = fd >= 0 && ::fchmod(fd, 0600) == 0 && ::write(fd, key.data(), key.size()) == 32 && ::fsync(fd) == 0;
+  if (fd >= 0) ::close(fd);
+  if (!written || ::rename(made.c_str(), file.c_str()) != 0) {
+    ::unlink(made.c_str());
+    throw std::runtime_error("cannot write the journal " + journal + ": its key " + file + ": " + std::strerror(errno));
+  }
+  return key;
+}
+
+// The file's owner alone may read and write it (when it is there).
+void OwnersAlone(const std::string& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0 && (st.st_mode & 077) != 0) ::chmod(file.c_str(), st.st_mode & 0700);
+}
+
+// Why a journal file that is there cannot be written; empty when it can.
+std::string Unwritable(const std::string& file) {
+  for (const std::string& f : {file, file + "-wal"}) {
+    struct stat st {};
+    if (::stat(f.c_str(), &st) != 0) continue;
+    if ((st.st_mode & S_IWUSR) == 0 || ::access(f.c_str(), W_OK) != 0) return f == file ? "it is read-only" : f + " is read-only";
+  }
+  return "";
+}
+
+}  // namespace
+
 std::unique_ptr<Journal> Journal::Open(const std::string& file, const JournalDay& day, std::string* notice) {
   std::unique_ptr<Journal> j(new Journal);
+  j->file_ = file;
   j->day_ = day;
+  // held for as long as this exchange runs: the system drops the lock when its process ends
+  const std::string lockFile = file + ".lock";
+  j->lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (j->lockFd_ < 0)
+    throw std::runtime_error("cannot write the journal " + file + ": its lock " + lockFile + ": " + std::strerror(errno));
+  if (::flock(j->lockFd_, LOCK_EX | LOCK_NB) != 0) {
+    char holder[32] = {};
+    const ssize_t n = ::pread(j->lockFd_, holder, sizeof holder - 1, 0);
+    std::string pid = n > 0 ? std::string(holder, static_cast<size_t>(n)) : "";
+    while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
+    throw std::runtime_error("the journal " + file + " is held by another exchange (process " +
+                             (pid.empty() ? std::string("unknown") : pid) + "): not started");
+  }
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(j->lockFd_, 0) != 0 || ::pwrite(j->lockFd_, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size()))
+    throw std::runtime_error("cannot write the journal " + file + ": its lock " + lockFile + ": " + std::strerror(errno));
+  if (fs::exists(file)) {
+    if (const std::string why = Unwritable(file); !why.empty())
+      throw std::runtime_error("cannot write the journal " + file + ": " + why);
+  }
+  j->key_ = KeyOf(file);
   if (fs::exists(file)) {
     sqlite3* db = nullptr;
     JournalDay kept;
@@ -193,49 +375,39 @@ std::unique_ptr<Journal> Journal::Open(const std::string& file, const JournalDay
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
       refusal = std::string("cannot be read (") + (db ? sqlite3_errmsg(db) : "no memory") + ")", tag = "unreadable";
     else
-      refusal = Refusal(db, day, &kept, &j->entries_, &j->reserved_, &j->delivered_, &tag);
+      refusal = Refusal(db, j->key_, day, &kept, &j->entries_, &j->reserved_, &j->delivered_, &j->seen_, &tag);
     if (refusal.empty()) {
       j->db_ = db;
       j->continues_ = true;
       j->day_ = kept;
+      j->next_ = static_cast<long long>(j->entries_.size()) + 1;
     } else {
       sqlite3_close(db);
-      const std::string aside = SetAside(file, tag);
+      j->entries_.clear();
+      j->reserved_.clear();
+      j->delivered_.clear();
+      j->seen_.clear();
+      const std::string aside = SetFileAside(file, tag);
       if (notice) *notice = "the journal " + file + " " + refusal + ": set aside as " + aside + "; the day starts afresh";
     }
   }
-  if (!j->db_) {
-    if (sqlite3_open_v2(file.c_str(), &j->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-      const std::string why = j->db_ ? sqlite3_errmsg(j->db_) : "no memory";
-      throw std::runtime_error("cannot write the journal " + file + ": " + why);
+  if (j->db_) {
+    for (const char* beside : {"", "-wal", "-shm"}) OwnersAlone(file + beside);
+    try {
+      j->Exec("PRAGMA journal_mode=WAL");
+      j->Exec("PRAGMA synchronous=NORMAL");
+      // written once now: a file that takes no write stops the start here, not at its first login
+      j->Exec("INSERT OR REPLACE INTO meta(key, value) VALUES ('opened', strftime('%s','now'))");
+    } catch (const std::exception& e) {
+      throw std::runtime_error("cannot write the journal " + file + ": " + e.what());
     }
+  } else {
+    j->Create(file, day);
   }
   try {
-    // Each commit is in the file (the system's, written) before the entry's command runs: a
-    // killed exchange loses none. Not flushed to the disk at each: the machine's own failure may
-    // lose the last commits, as a commit flushed each time would cost a command half its speed.
-    j->Exec("PRAGMA journal_mode=WAL");
-    j->Exec("PRAGMA synchronous=NORMAL");
-    if (!j->continues_) {
-      j->Exec("BEGIN");
-      j->Exec(kSchema);
-      Query meta(j->db_, "INSERT INTO meta(key, value) VALUES (?, ?)");
-      for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-               {"version", kVersion},
-               {"run_day", std::to_string(day.runDay)},
-               {"start_seconds", std::to_string(day.startSeconds)},
-               {"start_epoch_ms", std::to_string(day.startEpochMs)},
-               {"scenario", day.scenario}}) {
-        Bind(*meta, 1, key);
-        Bind(*meta, 2, value);
-        meta.Next();
-        sqlite3_reset(*meta);
-      }
-      j->Exec("COMMIT");
-    }
     if (sqlite3_prepare_v2(j->db_,
-                           "INSERT INTO entries(kind, moment, numbers, sid, user, tls, cert, method, path,"
-                           " content_type, body, timed) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                           "INSERT INTO entries(seq, kind, moment, numbers, sid, user, tls, cert, method, path,"
+                           " content_type, body, timed, sealed, checked) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                            -1, &j->append_, nullptr) != SQLITE_OK)
       throw std::runtime_error(sqlite3_errmsg(j->db_));
   } catch (const std::exception& e) {
@@ -244,9 +416,75 @@ std::unique_ptr<Journal> Journal::Open(const std::string& file, const JournalDay
   return j;
 }
 
-Journal::~Journal() {
+// A new journal of the day in the file (which is not there): its owner's alone from the start.
+void Journal::Create(const std::string& file, const JournalDay& day) {
+  day_ = day;
+  continues_ = false;
+  next_ = 1;
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) throw std::runtime_error("cannot write the journal " + file + ": " + std::strerror(errno));
+  ::close(fd);
+  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    const std::string why = db_ ? sqlite3_errmsg(db_) : "no memory";
+    throw std::runtime_error("cannot write the journal " + file + ": " + why);
+  }
+  try {
+    // Each commit is in the file (the system's, written) before the entry's command runs: a
+    // killed exchange loses none. Not flushed to the disk at each: the machine's own failure may
+    // lose the last commits, as a commit flushed each time would cost a command half its speed.
+    Exec("PRAGMA journal_mode=WAL");
+    Exec("PRAGMA synchronous=NORMAL");
+    Exec("BEGIN");
+    Exec(kSchema);
+    Query meta(db_, "INSERT INTO meta(key, value) VALUES (?, ?)");
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"version", kVersion},
+             {"run_day", std::to_string(day.runDay)},
+             {"start_seconds", std::to_string(day.startSeconds)},
+             {"start_epoch_ms", std::to_string(day.startEpochMs)},
+             {"scenario", day.scenario},
+             {"key_check", Keyed(key_, {"journal key"})}}) {
+      Bind(*meta, 1, key);
+      Bind(*meta, 2, value);
+      meta.Next();
+      sqlite3_reset(*meta);
+    }
+    Exec("COMMIT");
+  } catch (const std::exception& e) {
+    throw std::runtime_error("cannot write the journal " + file + ": " + e.what());
+  }
+}
+
+void Journal::Close() {
   sqlite3_finalize(append_);
+  append_ = nullptr;
   sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+void Journal::SetAside(const std::string& why, const JournalDay& day, std::string* notice) {
+  std::lock_guard<std::mutex> g(lock_);
+  Close();
+  answered_.clear();
+  seenNoted_.clear();
+  const std::string aside = SetFileAside(file_, "unplayable");
+  if (notice) *notice = "the journal " + file_ + " " + why + ": set aside as " + aside + "; the day starts afresh";
+  Create(file_, day);
+  if (sqlite3_prepare_v2(db_,
+                         "INSERT INTO entries(seq, kind, moment, numbers, sid, user, tls, cert, method, path,"
+                         " content_type, body, timed, sealed, checked) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                         -1, &append_, nullptr) != SQLITE_OK)
+    throw std::runtime_error("cannot write the journal " + file_ + ": " + sqlite3_errmsg(db_));
+}
+
+Journal::~Journal() {
+  try {
+    Flush();
+  } catch (const std::exception&) {
+    // what was noted since the last write: the answers' digests and the sessions' moments only
+  }
+  Close();
+  if (lockFd_ >= 0) ::close(lockFd_);  // the lock goes with it
 }
 
 void Journal::Exec(const char* sql) {
@@ -260,27 +498,104 @@ void Journal::Exec(const char* sql) {
 
 std::vector<JournalEntry> Journal::TakeEntries() { return std::move(entries_); }
 
-void Journal::Append(const JournalEntry& e) {
-  std::lock_guard<std::mutex> g(lock_);
-  sqlite3_stmt* s = append_;
-  Bind(s, 1, std::string(1, e.kind));
-  Bind(s, 2, e.moment);
-  Bind(s, 3, Numbers(e.numbers));
-  Bind(s, 4, e.sid);
-  Bind(s, 5, e.user);
-  sqlite3_bind_int(s, 6, e.tls ? 1 : 0);
-  Bind(s, 7, e.certSubject);
-  Bind(s, 8, e.method);
-  Bind(s, 9, e.path);
-  Bind(s, 10, e.contentType);
-  BindBytes(s, 11, e.body);
-  sqlite3_bind_int64(s, 12, e.timed);
-  const int rc = sqlite3_step(s);
-  sqlite3_reset(s);
-  sqlite3_clear_bindings(s);
-  if (rc != SQLITE_DONE) throw std::runtime_error(std::string("the journal: ") + sqlite3_errmsg(db_));
+std::string Journal::SessionMark(const std::string& sid) const { return "#" + Keyed(key_, {"session", sid}).substr(0, 32); }
+
+std::string Journal::AnswerDigest(int status, const std::string& text) {
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  const std::string whole = std::to_string(status) + ":" + text;
+  EVP_Digest(whole.data(), whole.size(), md, &n, EVP_sha256(), nullptr);
+  return Hex(md, n);
 }
 
+void Journal::WritePending() {
+  if (!answered_.empty()) {
+    Query q(db_, "INSERT OR REPLACE INTO answers(seq, digest, checked) VALUES (?, ?, ?)");
+    for (const auto& [seq, digest] : answered_) {
+      sqlite3_bind_int64(*q, 1, seq);
+      Bind(*q, 2, digest);
+      Bind(*q, 3, AnswerCheck(key_, seq, digest));
+      q.Next();
+      sqlite3_reset(*q);
+    }
+  }
+  if (!seenNoted_.empty()) {
+    Query q(db_, "INSERT OR REPLACE INTO seen(mark, epoch_ms) VALUES (?, ?)");
+    for (const auto& [mark, ms] : seenNoted_) {
+      Bind(*q, 1, mark);
+      sqlite3_bind_int64(*q, 2, ms);
+      q.Next();
+      sqlite3_reset(*q);
+    }
+  }
+}
+
+long long Journal::Append(const JournalEntry& entry) {
+  std::lock_guard<std::mutex> g(lock_);
+  JournalEntry e = entry;
+  e.seq = next_;
+  const std::string numbers = Numbers(e.numbers);
+  const std::string body = e.sealed ? Seal(key_, e.body) : e.body;
+  const bool pending = !answered_.empty() || !seenNoted_.empty();
+  try {
+    if (pending) {
+      Exec("BEGIN");
+      WritePending();
+    }
+    sqlite3_stmt* s = append_;
+    sqlite3_bind_int64(s, 1, e.seq);
+    Bind(s, 2, std::string(1, e.kind));
+    Bind(s, 3, e.moment);
+    Bind(s, 4, numbers);
+    Bind(s, 5, e.sid);
+    Bind(s, 6, e.user);
+    sqlite3_bind_int(s, 7, e.tls ? 1 : 0);
+    Bind(s, 8, e.certSubject);
+    Bind(s, 9, e.method);
+    Bind(s, 10, e.path);
+    Bind(s, 11, e.contentType);
+    BindBytes(s, 12, body);
+    sqlite3_bind_int64(s, 13, e.timed);
+    sqlite3_bind_int(s, 14, e.sealed ? 1 : 0);
+    Bind(s, 15, EntryCheck(key_, e, numbers, body));
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_));
+    if (pending) Exec("COMMIT");
+  } catch (const std::exception& ex) {
+    if (pending) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw std::runtime_error(std::string("the journal: ") + ex.what());
+  }
+  answered_.clear();
+  seenNoted_.clear();
+  return next_++;
+}
+
+void Journal::Answered(long long seq, const std::string& digest) {
+  std::lock_guard<std::mutex> g(lock_);
+  answered_.emplace_back(seq, digest);
+}
+
+void Journal::Seen(const std::string& mark, long long epochMs) {
+  std::lock_guard<std::mutex> g(lock_);
+  seenNoted_.emplace_back(mark, epochMs);
+}
+
+void Journal::Flush() {
+  std::lock_guard<std::mutex> g(lock_);
+  if (!db_ || (answered_.empty() && seenNoted_.empty())) return;
+  try {
+    Exec("BEGIN");
+    WritePending();
+    Exec("COMMIT");
+  } catch (const std::exception& e) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw std::runtime_error(std::string("the journal: ") + e.what());
+  }
+  answered_.clear();
+  seenNoted_.clear();
+}
 
 void Journal::Reserve(int channel, long long number) {
   std::lock_guard<std::mutex> g(lock_);
@@ -289,7 +604,6 @@ void Journal::Reserve(int channel, long long number) {
   sqlite3_bind_int64(*q, 2, number);
   q.Next();
 }
-
 
 void Journal::Deliver(const std::string& sid, int channel, long long number) {
   std::lock_guard<std::mutex> g(lock_);
@@ -324,13 +638,7 @@ std::string ScenarioDigest(const std::string& folder, const std::string& extra) 
   unsigned int n = 0;
   EVP_DigestFinal_ex(ctx, md, &n);
   EVP_MD_CTX_free(ctx);
-  static const char hex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < n; ++i) {
-    out += hex[md[i] >> 4];
-    out += hex[md[i] & 15];
-  }
-  return out;
+  return Hex(md, n);
 }
 
 }  // namespace exsim

@@ -7,14 +7,25 @@
 // was answered or pushed is missing from it: a login (its session and trader), a logout or a
 // session's end, a command (its session and request as received), or a timed event of the
 // book (its number, state.h). Each carries the moment of the exchange's clock it ran at and the
-// push channels' numbers before it, which the replay stands at again. Beside the entries the
-// journal keeps the numbers the push schedule has reserved per channel (its own pushes, the
-// clock's and the scenario's, are not played again) and the numbers delivered to each session
-// on the channels whose numbers the terminal does not keep.
+// push channels' numbers before it, which the replay stands at again, and a check of its own (a
+// keyed digest over the entry); a command's answer is kept beside it as its digest, which the
+// replay compares with what the command answers again. Beside the entries the journal keeps the
+// numbers the push schedule has reserved per channel (its own pushes, the clock's and the
+// scenario's, are not played again), the numbers delivered to each session on the channels
+// whose numbers the terminal does not keep, and when each session was last heard from.
+//
+// No secret is kept in it: a session is named by a keyed digest of its ID (SessionMark), never
+// by the ID, and a request that carries password digests (a password change) is kept enciphered.
+// The key lies beside the journal (its name and ".key"), its owner's alone as the journal is.
+//
+// The journal is held by one exchange at a time: a lock beside it (its name and ".lock", which
+// names the holder's process) that the system drops when the process ends. A second start on
+// it stops before it touches the file.
 //
 // The journal belongs to one trading day of one scenario (JournalDay). A file of another day or
-// scenario, or one that cannot be read (not SQLite, damaged, another version), is set aside:
-// renamed beside itself and never read again, and the day starts afresh in a new file.
+// scenario, or one that cannot be read (not SQLite, damaged, an entry that fails its check,
+// another version), is set aside: renamed beside itself and never read again, and the day
+// starts afresh in a new file.
 #pragma once
 
 #include <memory>
@@ -39,6 +50,7 @@ struct JournalDay {
 
 struct JournalEntry {
   enum Kind : char { Login = 'L', Logout = 'O', Command = 'C', Timed = 'T' };
+  long long seq = 0;               // its place in the journal, 1, 2, ... (set by Append)
   char kind = Command;
   std::string moment;              // the exchange's clock, yyyymmddhhmmss
   std::vector<long long> numbers;  // each push channel's number before the entry ran
@@ -47,6 +59,8 @@ struct JournalEntry {
   std::string certSubject;
   std::string method, path, contentType, body;  // a command's request as received; a login's refusal
   long long timed = 0;             // a timed event's number
+  bool sealed = false;             // the body kept enciphered (it carries a secret)
+  std::string answer;              // read: the digest of the command's answer then (empty: none kept)
 };
 
 class Journal {
@@ -54,8 +68,12 @@ class Journal {
   // Opens the journal of that file for the day: a file of that day continues it (Continues()),
   // a missing one is made. A file that is of another day or scenario, or cannot be read, is
   // renamed beside itself and a new one made; *notice then tells which and where it went.
-  // Throws std::runtime_error when no journal can be written there.
+  // Throws std::runtime_error, naming the file, when no journal can be written there (read-only,
+  // no room) and when another exchange holds it (naming its process): the file is left as it is.
   static std::unique_ptr<Journal> Open(const std::string& file, const JournalDay& day, std::string* notice);
+  // The journal that did not play back as it was written: set aside as a file that cannot be
+  // read is, with `why`, and a new one made for the day; *notice tells where it went.
+  void SetAside(const std::string& why, const JournalDay& day, std::string* notice);
   ~Journal();
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
@@ -66,8 +84,21 @@ class Journal {
 
   // Every entry the file held, in order, read when it was opened (once: they are handed over).
   std::vector<JournalEntry> TakeEntries();
-  // Writes an entry and commits it; throws std::runtime_error when it cannot.
-  void Append(const JournalEntry& entry);
+  // Writes an entry and commits it, with what was noted since the last write (Answered, Seen);
+  // its place. Throws std::runtime_error when it cannot.
+  long long Append(const JournalEntry& entry);
+  // The digest of what the entry at seq answered, and when a session (by its mark) was last heard
+  // from (milliseconds since the epoch): written with the next entry, or by Flush.
+  void Answered(long long seq, const std::string& digest);
+  void Seen(const std::string& mark, long long epochMs);
+  void Flush();
+  // When each session was last heard from, as the file held it (by mark).
+  const std::vector<std::pair<std::string, long long>>& SeenMoments() const { return seen_; }
+  // The name the journal gives a session: a digest of its ID under the journal's key, from which
+  // the ID cannot be had again.
+  std::string SessionMark(const std::string& sid) const;
+  // A digest of an answer (its status and text), to be compared with the one kept.
+  static std::string AnswerDigest(int status, const std::string& text);
   // The numbers reserved per channel as the file held them (0 where none), and a new reservation.
   const std::vector<long long>& Reserved() const { return reserved_; }
   void Reserve(int channel, long long number);
@@ -84,9 +115,19 @@ class Journal {
  private:
   Journal() = default;
   void Exec(const char* sql);
+  void Create(const std::string& file, const JournalDay& day);
+  void Close();
+  void WritePending();  // lock_ held, inside a transaction
+  std::string file_;
+  int lockFd_ = -1;
+  std::string key_;  // the journal's key (32 bytes)
   sqlite3* db_ = nullptr;
   sqlite3_stmt* append_ = nullptr;
   std::mutex lock_;
+  long long next_ = 1;
+  std::vector<std::pair<long long, std::string>> answered_;   // not written yet
+  std::vector<std::pair<std::string, long long>> seenNoted_;  // not written yet
+  std::vector<std::pair<std::string, long long>> seen_;
   bool continues_ = false;
   JournalDay day_;
   std::vector<JournalEntry> entries_;

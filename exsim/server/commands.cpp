@@ -37,8 +37,8 @@ Reply BondInformation(Call& call) {
 }  // namespace
 
 void RegisterCoreCommands(Exchange& server) {
-  server.RegisterCommand("4023", [](Call&) { return Reply::Text("0"); });
-  server.RegisterCommand("3087", BondInformation);
+  server.RegisterQuery("4023", [](Call&) { return Reply::Text("0"); });
+  server.RegisterQuery("3087", BondInformation);
 }
 
 void RegisterBuiltinCommands(Exchange& server) {

@@ -52,8 +52,12 @@ struct Options {
   // How long a session may go without a request (its terminal polls and keeps alive every few
   // seconds) before the exchange ends it.
   int sessionIdleSeconds = 600;
+  // The clock a session's idle time is read on, in milliseconds since the epoch (tests that
+  // move it on); empty: the machine's (its steady clock while the exchange runs).
+  std::function<long long()> sessionClockMs;
   // The file of the day's journal (journal.h): the run's business and sessions kept there, and
-  // played again when the exchange starts on the same day and scenario; empty: none kept.
+  // played again when the exchange starts on the same day and scenario; empty: none kept. One
+  // exchange at a time holds it: a second one's construction throws std::runtime_error.
   std::string journal;
   // Where the journal's notices go (a journal set aside); null: std::cerr.
   std::ostream* notices = nullptr;
@@ -109,6 +113,7 @@ class Server final : public Exchange {
   void WithTable(const std::string& name, const std::function<void(Table*)>& fn) override;
   void ReadTable(const std::string& name, const std::function<void(const Table*)>& fn) const override;
   void RegisterCommand(const std::string& prefix, CommandHandler handler, const std::string& path = "") override;
+  void RegisterQuery(const std::string& prefix, CommandHandler handler, const std::string& path = "") override;
   CommandHandler Handler(const std::string& prefix, const std::string& path = "") const override;
   void Push(int channel, const AnsiString& payload, const AnsiString& user = "") override;
   void SetChatSource(std::function<AnsiString(const Session&)> source) override;

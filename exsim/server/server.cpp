@@ -2,6 +2,7 @@
 #include <httplib.h>
 #include <malloc.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/rand.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -161,13 +162,43 @@ struct LoginPushes {
   std::vector<std::pair<int, SharedText>> pushes;
 };
 thread_local LoginOnThread loginOnThread;
+// The push schedule's own pushes (the clock, the scenario's records) run on this thread: they
+// change nothing a login reads, whose pushes stay ready for the next logins.
+thread_local bool scheduleOnThread = false;
 
 struct SessionState {
   Session info;
+  std::string mark;  // its name in the journal (Journal::SessionMark); empty without one
   long long delivered[kChannels] = {};
   // the messages up to these numbers came before the session and reach it as its standing state
-  long long floor[kChannels] = {};  std::chrono::steady_clock::time_point seen = std::chrono::steady_clock::now();  // its last request
+  long long floor[kChannels] = {};
+  long long seenMs = 0;     // its last request, on the sessions' clock (Impl::SteadyMs)
+  long long journaledMs = -1;  // the last request as the journal has it
 };
+
+// A request whose text carries password digests (a password change: trader~old~new; a trader's
+// record: its sixth field): never shown or kept as it came.
+size_t PasswordDigestField(const std::string& cmd) {
+  return cmd.rfind("1054", 0) == 0 ? 1 : cmd.rfind("1043", 0) == 0 ? 5 : std::string::npos;
+}
+
+// The form body with its session field naming the session otherwise.
+std::string WithSessionField(const std::string& body, const std::string& sid, const std::string& named) {
+  std::string out;
+  bool done = false;
+  for (size_t from = 0; from <= body.size();) {
+    size_t amp = body.find('&', from);
+    if (amp == std::string::npos) amp = body.size();
+    std::string field = body.substr(from, amp - from);
+    if (!done && field == "sid=" + sid) {
+      field = "sid=" + named;
+      done = true;
+    }
+    out += (from ? "&" : "") + field;
+    from = amp + 1;
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -195,7 +226,8 @@ struct Server::Impl {
   std::string compressType = "gz0";
   std::map<std::string, SessionState> sessions;
   // Moves on with every change a login's pushes may show: a table accessed to change (but by a
-  // login, whose own accesses change nothing it shows), a push to more than one session.
+  // login, whose own accesses change nothing it shows), a push to more than one session (but the
+  // push schedule's own).
   std::atomic<unsigned long long> changes{0};
   std::map<AnsiString, LoginPushes> loginPushes;  // by trader ID
   std::condition_variable loginPushesMade;
@@ -204,7 +236,9 @@ struct Server::Impl {
     std::string prefix;
     std::string path;
     CommandHandler handler;
+    bool query = false;  // changes nothing: not one of the book's events, not journaled
   };
+  void Register(const std::string& prefix, CommandHandler handler, const std::string& path, bool query);
   std::vector<Command> commands;
 
   // push state
@@ -237,6 +271,7 @@ struct Server::Impl {
     Impl& m;
     std::unique_lock<std::mutex> alone;
     bool held = false;
+    long long seq = 0;  // the entry's place in the journal, once written
     // Runs alone, the clock held at its moment (a journal kept and not replaying); Write
     // journals its entry, with the moment and the channels' numbers of its start.
     explicit Event(Impl& m);
@@ -253,9 +288,32 @@ struct Server::Impl {
   // with a notice, when it fails.
   bool Journaled(const std::function<void()>& write);
   void Notice(const std::string& text);
-  void Replay();
-  // A session opened for the trader under sid (a login, or its replay), and his login's pushes.
-  void OpenLoggedIn(const Trader& trader, const std::string& sid, bool tls, const std::string& certSubject);
+  // Plays the journal again; false when it does not play back as it was written (*why: where).
+  bool Replay(std::string* why);
+  // The day as a start without a journal has it: what a replay made is forgotten, the journal
+  // set aside for a new one, and the scenario stated and the day opened again.
+  void Afresh(const std::string& why);
+  // The scenario's business stated at the moment the day began, and the day opened (its first
+  // pushes, its market).
+  void StateDay();
+  void OpenDay();
+  JournalDay freshDay;  // the journal's day as this start made it
+  // A session opened for the trader under sid (a login, or its replay, whose sid is its mark),
+  // and his login's pushes.
+  void OpenLoggedIn(const Trader& trader, const std::string& sid, bool tls, const std::string& certSubject,
+                    const std::string& mark);
+  // The sessions' clock, in milliseconds: for their idle time (steady) and across a restart
+  // (since the epoch); the test's own when it gives one.
+  long long SteadyMs() const;
+  long long WallMs() const;
+  // The sessions played again from the journal that no request has named since (their sid is
+  // their mark), and the session a request names (mu held): a played one taken under its sid.
+  size_t unclaimed = 0;
+  std::map<std::string, SessionState>::iterator FindSession(const std::string& sid);
+  // Ends a session as its terminal's logout does, journaled (mu not held).
+  void EndJournaled(const std::string& sid);
+  // Notes in the journal when each session was last heard from, where it moved on (mu held).
+  void NoteSeen();
 
   void InstallRoutes(httplib::Server& server, bool tls);
   void Handle(const httplib::Request& req, httplib::Response& res, bool tls);
@@ -305,11 +363,16 @@ void Server::Impl::InstallRoutes(httplib::Server& server, bool tls) {
     ++workerPools;
     return pool;
   };
-  // the listening socket, so that its backlog can be raised once bound
+  // The listening socket, so that its backlog can be raised once bound. Its port is this
+  // exchange's alone (no SO_REUSEPORT: a second listener on it fails to bind rather than take
+  // half the requests), and the connections accepted on it (which take its options) send each
+  // answer as it is written: small writes of a kept-alive connection are not held back.
   server.set_socket_options([this](socket_t sock) {
-    httplib::default_socket_options(sock);
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     listeners.push_back(sock);
   });
+  server.set_tcp_nodelay(true);
   server.set_keep_alive_max_count(20);
   server.set_keep_alive_timeout(std::max(1, options.keepAliveSeconds));
   server.set_read_timeout(30, 0);
@@ -525,25 +588,27 @@ Reply Server::Impl::Route(Request& r, Session*& session, std::string&) {
   if (path == "zqbjsecurity/login.lg") return Login(r);
 
   std::unique_lock<std::mutex> lock(mu);
-  auto it = sessions.find(r.sid);
+  auto it = FindSession(r.sid);
   if (it != sessions.end() && it->second.info.tls &&
       (!r.tls || r.clientCertSubject != it->second.info.certSubject))
     it = sessions.end();  // the sid alone, from elsewhere, opens no session bound to a certificate
-  if (it == sessions.end()) return Reply::AppError("E", "9999会话已失效，请重新登录!");
+  const auto ended = [&] { return Reply::AppError("E", "9999会话已失效，请重新登录!"); };
+  if (it == sessions.end()) return ended();
+  // a session idle past the exchange's idle time has ended, whether or not its end was seen to
+  const long long now = SteadyMs();
+  if (!replaying && now - it->second.seenMs > options.sessionIdleSeconds * 1000LL) {
+    lock.unlock();
+    EndJournaled(r.sid);
+    return ended();
+  }
   session = &it->second.info;
-  it->second.seen = std::chrono::steady_clock::now();
+  it->second.seenMs = now;
   if (path == "zqbjsecurity/logout.lg") {
     session = nullptr;
     if (journal && !replaying) {
-      const std::string sid = it->first;
       lock.unlock();
-      JournalEntry entry;
-      entry.kind = JournalEntry::Logout;
-      entry.sid = sid;
-      Event event(*this, std::move(entry));
-      lock.lock();
-      it = sessions.find(sid);
-      if (it == sessions.end()) return Reply::Text("0");
+      EndJournaled(r.sid);
+      return Reply::Text("0");
     }
     EndSession(it);
     return Reply::Text("0");
@@ -566,27 +631,34 @@ Reply Server::Impl::Route(Request& r, Session*& session, std::string&) {
   }
   if (!best) return Reply::AppError("E", "不支持的命令" + command.substr(0, 8));
   CommandHandler handler = best->handler;
+  const bool query = best->query;
   Session copy = *session;
   lock.unlock();
-  if (journal && !replaying) {
+  if (journal && !replaying && !query) {
+    // kept under the session's mark, never its ID, and a password's digests enciphered
+    const std::string mark = it->second.mark;
     JournalEntry entry;
     entry.kind = JournalEntry::Command;
-    entry.sid = r.sid;
+    entry.sid = mark;
     entry.tls = r.tls;
     entry.certSubject = r.clientCertSubject;
     entry.method = r.method;
     entry.path = r.path;
     entry.contentType = r.contentType;
-    entry.body = r.body;
+    entry.body = WithSessionField(r.body, r.sid, mark);
+    entry.sealed = PasswordDigestField(r.cmd) != std::string::npos;
     Event event(*this, std::move(entry));
     // a session that ended while the command waited its turn is ended for it, as in the replay
     lock.lock();
     it = sessions.find(r.sid);
-    if (it == sessions.end()) return Reply::AppError("E", "9999会话已失效，请重新登录!");
+    if (it == sessions.end()) return ended();
     copy = it->second.info;
     lock.unlock();
     Call call{*owner, r, &copy, command};
-    return handler(call);
+    Reply reply = handler(call);
+    // what it answered, for the replay to compare with what it answers then
+    journal->Answered(event.seq, Journal::AnswerDigest(reply.status, reply.text));
+    return reply;
   }
   Call call{*owner, r, &copy, command};
   return handler(call);
@@ -621,17 +693,19 @@ Reply Server::Impl::Login(Request& r) {
   Event event(*this);
   const AnsiString refused = LoginRefusal(*owner, *trader, Trim(items[1]));
   const std::string sid = refused.empty() ? "S" + RandomHex(12) : "";
+  const std::string mark = journal && !sid.empty() ? journal->SessionMark(sid) : "";
   const bool tls = r.tls && !r.clientCertSubject.empty();
+  if (!mark.empty()) journal->Seen(mark, WallMs());
   JournalEntry entry;
   entry.kind = JournalEntry::Login;
-  entry.sid = sid;
+  entry.sid = mark;
   entry.user = trader->user;
   entry.tls = tls;
   entry.certSubject = r.clientCertSubject;
   entry.body = refused;
   event.Write(std::move(entry));
   if (!refused.empty()) return Reply::AppError("E", refused);
-  OpenLoggedIn(*trader, sid, tls, r.clientCertSubject);
+  OpenLoggedIn(*trader, sid, tls, r.clientCertSubject, mark);
   std::string now = clock.Now14();
   std::string date = now.substr(0, 4) + "-" + now.substr(4, 2) + "-" + now.substr(6, 2);
   std::string time = now.substr(8, 2) + ":" + now.substr(10, 2) + ":" + now.substr(12, 2);
@@ -641,9 +715,12 @@ Reply Server::Impl::Login(Request& r) {
                      XmlEscape(trader->role.empty() ? trader->type : trader->role) + "\"/></Root>");
 }
 
-void Server::Impl::OpenLoggedIn(const Trader& trader, const std::string& sid, bool tls, const std::string& certSubject) {
+void Server::Impl::OpenLoggedIn(const Trader& trader, const std::string& sid, bool tls, const std::string& certSubject,
+                               const std::string& mark) {
   std::unique_lock<std::mutex> lock(mu);
   SessionState session;
+  session.mark = mark;
+  session.seenMs = SteadyMs();
   session.info.sid = sid;
   session.info.user = trader.user;
   session.info.trader = &trader;
@@ -675,7 +752,62 @@ void Server::Impl::Event::Write(JournalEntry entry) {
   if (!held) return;
   entry.moment = moment;
   entry.numbers = numbers;
-  m.journal->Append(entry);
+  seq = m.journal->Append(entry);
+}
+
+long long Server::Impl::SteadyMs() const {
+  if (options.sessionClockMs) return options.sessionClockMs();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+long long Server::Impl::WallMs() const {
+  if (options.sessionClockMs) return options.sessionClockMs();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::map<std::string, SessionState>::iterator Server::Impl::FindSession(const std::string& sid) {
+  // a mark names a session in the journal alone: from outside it opens none
+  if (!sid.empty() && sid[0] == '#' && !replaying) return sessions.end();
+  auto it = sessions.find(sid);
+  if (it != sessions.end() || unclaimed == 0 || !journal || sid.empty() || sid[0] == '#') return it;
+  // a session played again from the journal, named there by its mark: from now on by its sid
+  const std::string mark = journal->SessionMark(sid);
+  auto played = sessions.find(mark);
+  if (played == sessions.end()) return played;
+  auto node = sessions.extract(played);
+  node.key() = sid;
+  node.mapped().info.sid = sid;
+  for (std::deque<PushMessage>& log : channelLog)
+    for (PushMessage& m : log)
+      if (m.sid == mark) m.sid = sid;
+  --unclaimed;
+  return sessions.insert(std::move(node)).position;
+}
+
+void Server::Impl::EndJournaled(const std::string& sid) {
+  std::string mark;
+  {
+    std::lock_guard<std::mutex> g(mu);
+    auto it = sessions.find(sid);
+    if (it == sessions.end()) return;
+    mark = it->second.mark;
+  }
+  JournalEntry entry;
+  entry.kind = JournalEntry::Logout;
+  entry.sid = mark;
+  Event event(*this, std::move(entry));
+  std::lock_guard<std::mutex> g(mu);
+  if (auto it = sessions.find(sid); it != sessions.end()) EndSession(it);
+}
+
+void Server::Impl::NoteSeen() {
+  if (!journal) return;
+  const long long steady = SteadyMs(), wall = WallMs();
+  for (auto& [sid, state] : sessions)
+    if (state.seenMs != state.journaledMs && !state.mark.empty()) {
+      journal->Seen(state.mark, wall - (steady - state.seenMs));
+      state.journaledMs = state.seenMs;
+    }
 }
 
 bool Server::Impl::Journaled(const std::function<void()>& write) {
@@ -690,8 +822,12 @@ bool Server::Impl::Journaled(const std::function<void()>& write) {
 
 void Server::Impl::Notice(const std::string& text) { *(options.notices ? options.notices : &std::cerr) << "exsim: " << text << std::endl; }
 
-void Server::Impl::Replay() {
+bool Server::Impl::Replay(std::string* why) {
   replaying = true;
+  struct Done {
+    bool& replaying;
+    ~Done() { replaying = false; }
+  } done{replaying};
   const std::vector<JournalEntry> entries = journal->TakeEntries();
   for (const JournalEntry& e : entries) {
     clock.Hold(e.moment);
@@ -699,11 +835,12 @@ void Server::Impl::Replay() {
       std::lock_guard<std::mutex> g(mu);
       for (size_t i = 0; i < e.numbers.size() && i < static_cast<size_t>(kChannels); ++i) channelNumber[i] = e.numbers[i];
     }
+    std::optional<Reply> answered;
     try {
       if (e.kind == JournalEntry::Login) {
         if (const Trader* trader = scenario.FindTrader(e.user)) {
           LoginRefusal(*owner, *trader, "");  // what the check made, whatever it found
-          if (e.body.empty()) OpenLoggedIn(*trader, e.sid, e.tls, e.certSubject);
+          if (e.body.empty()) OpenLoggedIn(*trader, e.sid, e.tls, e.certSubject, e.sid);
         }
       } else if (e.kind == JournalEntry::Logout) {
         std::lock_guard<std::mutex> g(mu);
@@ -719,7 +856,7 @@ void Server::Impl::Replay() {
         DecodeBody(r);
         Session* session = nullptr;
         std::string unused;
-        Route(r, session, unused);
+        answered = Route(r, session, unused);
       } else if (e.kind == JournalEntry::Timed) {
         state->RunTimed(e.timed);
       }
@@ -727,6 +864,11 @@ void Server::Impl::Replay() {
       // as the command's answer was then: its failure, after what it had done
     }
     clock.Release();
+    // a command that answers otherwise than it did is not the day as it was
+    if (!e.answer.empty() && (!answered || Journal::AnswerDigest(answered->status, answered->text) != e.answer)) {
+      *why = "does not play back as it was written (entry " + std::to_string(e.seq) + " answers otherwise)";
+      return false;
+    }
   }
   std::lock_guard<std::mutex> g(mu);
   const std::vector<long long> kept = journal->Reserved();
@@ -737,13 +879,79 @@ void Server::Impl::Replay() {
   for (const Journal::Delivered& d : journal->DeliveredNumbers())
     if (auto it = sessions.find(d.sid); it != sessions.end() && d.channel >= 0 && d.channel < kChannels)
       it->second.delivered[d.channel] = std::max(it->second.delivered[d.channel], d.number);
+  // each session has what was left of its idle time when it was last heard from
+  const long long steady = SteadyMs(), wall = WallMs();
+  for (const auto& [mark, heard] : journal->SeenMoments())
+    if (auto it = sessions.find(mark); it != sessions.end()) {
+      it->second.seenMs = steady - std::max(0LL, wall - heard);
+      it->second.journaledMs = it->second.seenMs;
+    }
+  unclaimed = sessions.size();
   // the market's state as it stands now, whatever the terminals last heard
   pushedState = owner->TradingState();
   PushLocked(2010, pushedState, "");
-  replaying = false;
   if (options.log)
     *options.log << "exsim: the journal " << options.journal << " played again: " << entries.size() << " events, "
                  << sessions.size() << " sessions" << std::endl;
+  return true;
+}
+
+void Server::Impl::Afresh(const std::string& why) {
+  {
+    std::lock_guard<std::mutex> g(mu);
+    sessions.clear();
+    for (std::deque<PushMessage>& log : channelLog) log.clear();
+    std::fill(std::begin(channelNumber), std::end(channelNumber), 0);
+    std::fill(std::begin(reserved), std::end(reserved), 0);
+    loginPushes.clear();
+    ++changes;
+  }
+  unclaimed = 0;
+  {
+    std::unique_lock lock(tablesMu);
+    if (!options.scenarioDir.empty()) scenario = LoadScenario(options.scenarioDir);
+    else scenario = options.scenario.value_or(Scenario{});
+  }
+  // the clock of this start, as it ran before the replay
+  const long long epochMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch()).count();
+  clock.Continue(freshDay.startSeconds, std::chrono::milliseconds(epochMs - freshDay.startEpochMs));
+  std::string notice;
+  journal->SetAside(why, freshDay, &notice);
+  Notice(notice);
+  StateDay();
+  OpenDay();
+}
+
+void Server::Impl::StateDay() {
+  // The scenario's business is stated at the moment the day began, whenever this start is: a
+  // start on the day's journal states it as the first start did, to the second.
+  clock.Hold(clock.StartMoment14());
+  MoveScenarioToRun(scenario, clock);
+  state = std::make_unique<BusinessState>(*owner);
+  state->answerDelay = std::chrono::milliseconds(scenario.answerMs);
+  state->rejectEvery = scenario.rejectEvery;
+  AddDerivedTables(scenario);
+  RegisterBuiltinCommands(*owner);
+  clock.Release();
+}
+
+void Server::Impl::OpenDay() {
+  {
+    std::lock_guard<std::mutex> lock(mu);
+    // the day's opening state and published bulletins wait for every session
+    pushedState = owner->TradingState();
+    PushLocked(2010, pushedState, "");
+    for (const Bulletin& b : scenario.bulletins)
+      PushLocked(2009, b.type + "~" + b.title + "~" + b.published + "~" + std::to_string(b.number + 1) + "~" + b.state,
+                 "");
+  }
+  // the day's opening, at the moment the day began
+  if (options.startPushGenerator) {
+    clock.Hold(clock.StartMoment14());
+    StartMarket(*owner);
+    clock.Release();
+  }
 }
 
 std::vector<long long> Server::Impl::Numbers() { return {std::begin(channelNumber), std::end(channelNumber)}; }
@@ -912,7 +1120,7 @@ void Server::Impl::PushLocked(int channel, SharedText payload, const AnsiString&
   const bool ofLogin = loginOnThread.sid && (sid.empty() ? user == *loginOnThread.user : sid == *loginOnThread.sid);
   const std::string& to = ofLogin ? *loginOnThread.sid : sid;
   if (ofLogin) loginOnThread.pushed->emplace_back(channel, payload);
-  else if (to.empty()) ++changes;
+  else if (to.empty() && !scheduleOnThread) ++changes;
   if (!to.empty() && !sessions.count(to)) return;  // a session that has ended meanwhile
   channelLog[i].push_back({++channelNumber[i], std::move(payload), user, to});
   while (channelLog[i].size() > kChannelLog) channelLog[i].pop_front();
@@ -920,6 +1128,7 @@ void Server::Impl::PushLocked(int channel, SharedText payload, const AnsiString&
 
 std::map<std::string, SessionState>::iterator Server::Impl::EndSession(std::map<std::string, SessionState>::iterator it) {
   const std::string& sid = it->first;
+  if (!sid.empty() && sid[0] == '#' && unclaimed > 0) --unclaimed;  // played again, never named since
   for (std::deque<PushMessage>& log : channelLog)
     log.erase(std::remove_if(log.begin(), log.end(), [&](const PushMessage& m) { return m.sid == sid; }), log.end());
   return sessions.erase(it);
@@ -970,7 +1179,7 @@ Reply Server::Impl::Poll(const Request& r, Session& s) {
     if (payloads.empty()) continue;
     items[i] = std::to_string(2000 + i) + Pad10(newest) + Join(payloads, '^');
     // what the terminal keeps no number of is not delivered again after a restart
-    if (journal && !replaying && NumberNotKept(i) && !Journaled([&] { journal->Deliver(s.sid, i, newest); }))
+    if (journal && !replaying && NumberNotKept(i) && !Journaled([&] { journal->Deliver(state.mark, i, newest); }))
       return Reply::AppError("E", "系统忙，请稍后再试");
     state.delivered[i] = newest;
     any = true;
@@ -1009,15 +1218,16 @@ void Server::Impl::PushLoop() {
       if (stopping) break;
     }
     // a session idle longer than the exchange allows ends, and what it held is freed
+    const long long idleNow = SteadyMs();
     for (auto it = sessions.begin(); it != sessions.end();) {
-      if (now - it->second.seen <= std::chrono::seconds(options.sessionIdleSeconds)) {
+      if (idleNow - it->second.seenMs <= options.sessionIdleSeconds * 1000LL) {
         ++it;
         continue;
       }
       if (journal) {
         JournalEntry entry;
         entry.kind = JournalEntry::Logout;
-        entry.sid = it->first;
+        entry.sid = it->second.mark;
         entry.moment = clock.Now14();
         entry.numbers = Numbers();
         if (!Journaled([&] { journal->Append(entry); })) {
@@ -1027,6 +1237,12 @@ void Server::Impl::PushLoop() {
       }
       it = EndSession(it);
     }
+    // when each session was last heard from, and the answers of the last commands: written
+    // once a round, beside the entries
+    if (journal) {
+      NoteSeen();
+      Journaled([&] { journal->Flush(); });
+    }
     auto wake = now + std::chrono::seconds(1);
     // the session opens and closes with the clock, and every terminal hears of it
     if (const AnsiString state = owner->TradingState(); state != pushedState) {
@@ -1034,6 +1250,7 @@ void Server::Impl::PushLoop() {
       PushLocked(2010, state, "");
     }
     if (const auto change = clock.NextSessionChange()) wake = std::min(wake, *change);
+    scheduleOnThread = true;
     for (Source& src : sources) {
       if (src.intervalMs <= 0) continue;
       if (src.due <= now) {
@@ -1047,6 +1264,7 @@ void Server::Impl::PushLoop() {
       }
       wake = std::min(wake, src.due);
     }
+    scheduleOnThread = false;
     // the schedule's pushes are not played again: their numbers are reserved ahead, so that
     // the pushes after a restart follow every number a terminal has seen
     if (journal) {
@@ -1090,7 +1308,7 @@ std::string MaskSessionIds(const std::string& text) {
 // The request text as the log shows it, whole, but for the password digests of a password
 // change (trader~old~new) and of a trader's record (its sixth field), which are masked.
 std::string LoggedMsg(const std::string& cmd, const std::string& msg) {
-  const size_t digest = cmd.rfind("1054", 0) == 0 ? 1 : cmd.rfind("1043", 0) == 0 ? 5 : std::string::npos;
+  const size_t digest = PasswordDigestField(cmd);
   if (digest == std::string::npos) return msg;
   std::vector<std::string> f = Split(msg, '~');
   for (size_t i = digest; i < f.size() && i <= (digest == 1 ? 2 : digest); ++i)
@@ -1134,6 +1352,7 @@ Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
         "~" + std::to_string(sc.rejectEvery) + "~" + std::to_string(sc.timelineMs) + "~" + std::to_string(sc.timelineSteps) +
         "~" + std::to_string(sc.timelineSeed) + "~" + std::to_string(sc.clockIntervalMs);
     const JournalDay day{impl_->clock.RunDay(), impl_->clock.StartSeconds(), epochMs, ScenarioDigest(o.scenarioDir, shaping)};
+    impl_->freshDay = day;
     std::string notice;
     impl_->journal = Journal::Open(o.journal, day, &notice);
     if (!notice.empty()) impl_->Notice(notice);
@@ -1141,16 +1360,7 @@ Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
       impl_->clock.Continue(impl_->journal->Day().startSeconds,
                             std::chrono::milliseconds(epochMs - impl_->journal->Day().startEpochMs));
   }
-  // The scenario's business is stated at the moment the day began, whenever this start is: a
-  // start on the day's journal states it as the first start did, to the second.
-  impl_->clock.Hold(impl_->clock.StartMoment14());
-  MoveScenarioToRun(impl_->scenario, impl_->clock);
-  impl_->state = std::make_unique<BusinessState>(*this);
-  impl_->state->answerDelay = std::chrono::milliseconds(impl_->scenario.answerMs);
-  impl_->state->rejectEvery = impl_->scenario.rejectEvery;
-  AddDerivedTables(impl_->scenario);
-  RegisterBuiltinCommands(*this);
-  impl_->clock.Release();
+  impl_->StateDay();
 }
 
 Server::~Server() { Stop(); }
@@ -1159,29 +1369,31 @@ void Server::Start() {
   Impl& m = *impl_;
   if (m.running) return;
   m.InstallRoutes(m.http, false);
+  // a port this exchange cannot have stops it, naming the port
+  const auto unbound = [&](const char* what, int port) {
+    const std::string why = errno ? std::strerror(errno) : "refused";
+    return std::runtime_error(std::string("cannot bind the ") + what + " port " + m.options.host + ":" +
+                              std::to_string(port) + " (" + why + "): not started");
+  };
+  errno = 0;
   m.httpPort = m.options.port == 0 ? m.http.bind_to_any_port(m.options.host)
                                    : (m.http.bind_to_port(m.options.host, m.options.port) ? m.options.port : -1);
-  if (m.httpPort <= 0) throw std::runtime_error("cannot bind the HTTP port");
+  if (m.httpPort <= 0) throw unbound("HTTP", m.options.port);
   if (m.options.httpsPort >= 0) {
     m.https = std::make_unique<httplib::SSLServer>(
         m.options.certFile.c_str(), m.options.keyFile.c_str(),
         m.options.clientCaFile.empty() ? nullptr : m.options.clientCaFile.c_str());
     if (!m.https->is_valid()) throw std::runtime_error("cannot load the server certificate or key");
     m.InstallRoutes(*m.https, true);
+    errno = 0;
     m.httpsPort = m.options.httpsPort == 0
                       ? m.https->bind_to_any_port(m.options.host)
                       : (m.https->bind_to_port(m.options.host, m.options.httpsPort) ? m.options.httpsPort : -1);
-    if (m.httpsPort <= 0) throw std::runtime_error("cannot bind the HTTPS port");
+    if (m.httpsPort <= 0) throw unbound("HTTPS", m.options.httpsPort);
   }
   {
     std::lock_guard<std::mutex> lock(m.mu);
     m.stopping = false;
-    // the day's opening state and published bulletins wait for every session
-    m.pushedState = TradingState();
-    m.PushLocked(2010, m.pushedState, "");
-    for (const Bulletin& b : m.scenario.bulletins)
-      m.PushLocked(2009, b.type + "~" + b.title + "~" + b.published + "~" + std::to_string(b.number + 1) +
-                             "~" + b.state, "");
     auto now = std::chrono::steady_clock::now();
     m.sources.push_back({2000, m.options.startPushGenerator ? m.scenario.clockIntervalMs : 0, {}, 0, now});
     for (const PushSource& p : m.scenario.pushes)
@@ -1190,15 +1402,12 @@ void Server::Start() {
   // a queue of pending connections as long as the system allows, not the library's five: a
   // burst of polling terminals is not reset before it is served
   for (const socket_t sock : m.listeners) ::listen(sock, SOMAXCONN);
-  // the day's opening, at the moment the day began, and the journal's day played again, before
-  // the first request is served
-  if (m.options.startPushGenerator) {
-    m.clock.Hold(m.clock.StartMoment14());
-    StartMarket(*this);
-    m.clock.Release();
-  }
+  // the day's opening, and the journal's day played again, before the first request is served:
+  // a journal that does not play back as written is set aside and the day opens afresh
+  m.OpenDay();
   if (m.journal) {
-    if (m.journal->Continues()) m.Replay();
+    std::string why;
+    if (m.journal->Continues() && !m.Replay(&why)) m.Afresh(why);
     m.state->SetTimedRunner([&m](long long number, const std::function<void()>& run) {
       JournalEntry entry;
       entry.kind = JournalEntry::Timed;
@@ -1236,6 +1445,13 @@ void Server::Stop() {
   if (m.httpThread.joinable()) m.httpThread.join();
   if (m.httpsThread.joinable()) m.httpsThread.join();
   if (m.pushThread.joinable()) m.pushThread.join();
+  // the journal written out and given up: the next exchange on it may start
+  if (m.journal) {
+    std::lock_guard<std::mutex> lock(m.mu);
+    m.NoteSeen();
+    m.Journaled([&m] { m.journal->Flush(); });
+    m.journal.reset();
+  }
 }
 
 int Server::Port() const { return impl_->httpPort; }
@@ -1270,13 +1486,20 @@ void Server::ReadTable(const std::string& name, const std::function<void(const T
   fn(it == impl_->scenario.tables.end() ? nullptr : &it->second);
 }
 
+void Server::Impl::Register(const std::string& prefix, CommandHandler handler, const std::string& path, bool query) {
+  std::lock_guard<std::mutex> lock(mu);
+  commands.erase(std::remove_if(commands.begin(), commands.end(),
+                                [&](const Command& c) { return c.prefix == prefix && c.path == path; }),
+                 commands.end());
+  commands.push_back({prefix, path, std::move(handler), query});
+}
+
 void Server::RegisterCommand(const std::string& prefix, CommandHandler handler, const std::string& path) {
-  std::lock_guard<std::mutex> lock(impl_->mu);
-  auto& cmds = impl_->commands;
-  cmds.erase(std::remove_if(cmds.begin(), cmds.end(),
-                            [&](const Impl::Command& c) { return c.prefix == prefix && c.path == path; }),
-             cmds.end());
-  cmds.push_back({prefix, path, std::move(handler)});
+  impl_->Register(prefix, std::move(handler), path, false);
+}
+
+void Server::RegisterQuery(const std::string& prefix, CommandHandler handler, const std::string& path) {
+  impl_->Register(prefix, std::move(handler), path, true);
 }
 
 CommandHandler Server::Handler(const std::string& prefix, const std::string& path) const {
@@ -1397,14 +1620,7 @@ std::vector<Session> Server::Sessions() const {
 }
 
 void Server::DropSessions() {
-  for (const Session& s : Sessions()) {
-    JournalEntry entry;
-    entry.kind = JournalEntry::Logout;
-    entry.sid = s.sid;
-    Impl::Event event(*impl_, std::move(entry));
-    std::lock_guard<std::mutex> lock(impl_->mu);
-    if (auto it = impl_->sessions.find(s.sid); it != impl_->sessions.end()) impl_->EndSession(it);
-  }
+  for (const Session& s : Sessions()) impl_->EndJournaled(s.sid);
 }
 
 std::string Server::OpenSession(const AnsiString& user) {
@@ -1416,6 +1632,8 @@ std::string Server::OpenSession(const AnsiString& user) {
   state.info.user = trader->user;
   state.info.trader = trader;
   state.info.loginTime = impl_->clock.NowIso();
+  state.seenMs = impl_->SteadyMs();
+  if (impl_->journal) state.mark = impl_->journal->SessionMark(state.info.sid);
   impl_->sessions[state.info.sid] = state;
   return state.info.sid;
 }

@@ -1,19 +1,25 @@
 // The day's journal: an exchange started again on the files its journal had on disk when a
 // command was answered (as a kill at that moment leaves them) stands where the run stood, and a
 // journal of another day or scenario, or one that cannot be read, is set aside for a fresh day.
+// One exchange holds it at a time, it keeps no secret, and a session keeps its idle time.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
+#include "exsim_program.h"
 #include "helpers.h"
+#include "ports.h"
 #include "post_as.h"
 #include "state.h"
+#include "tables.h"
 
 using namespace exsim;
 namespace fs = std::filesystem;
@@ -94,9 +100,33 @@ class JournalTest : public ::testing::Test {
   // the exchange at this moment leaves.
   std::string Snapshot() {
     const std::string copy = (dir / "killed.db").string();
-    for (const char* beside : {"", "-wal"})
+    for (const char* beside : {"", "-wal", ".key"})
       if (fs::exists(journal + beside)) fs::copy_file(journal + beside, copy + beside, fs::copy_options::overwrite_existing);
     return copy;
+  }
+  // The file's bytes as they stand ("" when it is not there).
+  static std::string Bytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  // The files beside the journal's own (its -wal, -shm, key and lock): what was set aside.
+  std::vector<std::string> Aside() const {
+    std::vector<std::string> aside;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind("exsim.db", 0) != 0) continue;
+      const std::string rest = name.substr(8);
+      if (rest != "" && rest != "-wal" && rest != "-shm" && rest != ".key" && rest != ".lock") aside.push_back(name);
+    }
+    return aside;
+  }
+  // A firm quote of muser's firm on the board and a deal of zuser's on it at that volume.
+  static void DealOn(Server& sim, const std::string& m, const std::string& z, const char* volume) {
+    ASSERT_EQ(PostAs(sim, m, "1000", "019101~~~101.5~1000~~~~~12001~~~B102000001~N~~N~~~~~1~~N~ALL~1"), "");
+    AnsiString sell;
+    for (const BoardQuote& q : sim.State().Quotes())
+      if (q.kind == 'B' && q.fields[0] == "019101" && q.fields[11] == "102") sell = q.fields[14];
+    ASSERT_EQ(PostAs(sim, z, "1003", "019101~" + sell + "~11001~A101000001~B~" + volume), "");
   }
   fs::path dir;
   std::string scenario, journal;
@@ -143,11 +173,9 @@ TEST_F(JournalTest, AStartOnTheFilesOfAnAnsweredCommandStandsWhereTheRunStood) {
   EXPECT_EQ(notices.str(), "");
   const std::map<std::string, std::string> after = Book(again);
   for (const auto& [what, text] : before) EXPECT_EQ(after.at(what), text) << what;
-  std::vector<std::string> sids;
-  for (const Session& s : again.Sessions()) sids.push_back(s.sid);
-  EXPECT_EQ(sids.size(), 2u);
-  EXPECT_NE(std::find(sids.begin(), sids.end(), z), sids.end());
-  EXPECT_NE(std::find(sids.begin(), sids.end(), m), sids.end());
+  EXPECT_EQ(again.Sessions().size(), 2u);
+  // what names a session in the journal opens none from outside
+  for (const Session& s : again.Sessions()) EXPECT_EQ(PostAs(again, s.sid, "4023", "0").rfind("!!!E:9999", 0), 0u);
   // the clock ran on from the first start
   EXPECT_GE(again.Clock().Now14().substr(8), deals.back().time);
   // polling on from where they were: nothing comes twice, the session is known
@@ -158,6 +186,11 @@ TEST_F(JournalTest, AStartOnTheFilesOfAnAnsweredCommandStandsWhereTheRunStood) {
       if (c != 10) EXPECT_TRUE(items[c].empty()) << "channel " << 2000 + c << ": " << items[c];
   }
   EXPECT_EQ(QueryAs(again, z, "3000101").rfind("!!!", 0), std::string::npos);
+  // known again by the IDs their terminals hold
+  std::vector<std::string> sids;
+  for (const Session& s : again.Sessions()) sids.push_back(s.sid);
+  EXPECT_NE(std::find(sids.begin(), sids.end(), z), sids.end());
+  EXPECT_NE(std::find(sids.begin(), sids.end(), m), sids.end());
   // the next deal, its number after the last and its pushes numbered after what was seen
   ASSERT_EQ(PostAs(again, z, "1003", "019101~" + sell + "~11001~A101000001~B~300"), "");
   ASSERT_EQ(again.State().Deals().size(), deals.size() + 1);
@@ -264,10 +297,34 @@ TEST_F(JournalTest, AJournalOfAnotherDayOrScenarioOrUnreadableIsSetAside) {
        },
        "cannot be read", ".unreadable"},
       {"another version", edited("UPDATE meta SET value='0' WHERE key='version'"),
-       "cannot be read (its version is 0, not 1)", ".unreadable"},
+       "cannot be read (its version is 0, not 2)", ".unreadable"},
       {"an entry damaged", edited("UPDATE entries SET numbers='1,x'"), "cannot be read", ".unreadable"},
       {"no database", [&](JournalTest& t) { std::ofstream(t.journal) << "deals of the day\n"; }, "cannot be read",
        ".unreadable"},
+      // one byte of the login's entry flipped where SQLite keeps no check of its own: the trader
+      {"a byte of an entry flipped",
+       [&](JournalTest& t) {
+         dayOf(t, "20261218");
+         std::string bytes = Bytes(t.journal);
+         const size_t at = bytes.find("zuser");
+         ASSERT_NE(at, std::string::npos);
+         ASSERT_EQ(bytes.find("zuser", at + 1), std::string::npos);
+         bytes[at] = 'y';
+         std::ofstream(t.journal, std::ios::binary | std::ios::trunc) << bytes;
+       },
+       "cannot be read (entry 1 does not match its check)", ".unreadable"},
+      {"the file cut short",
+       [&](JournalTest& t) {
+         dayOf(t, "20261218");
+         fs::resize_file(t.journal, fs::file_size(t.journal) / 2);
+       },
+       "cannot be read", ".unreadable"},
+      {"another key beside it",
+       [&](JournalTest& t) {
+         dayOf(t, "20261218");
+         fs::remove(t.journal + ".key");
+       },
+       "cannot be read (it was not written under the key beside it)", ".unreadable"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -295,9 +352,246 @@ TEST_F(JournalTest, AJournalOfAnotherDayOrScenarioOrUnreadableIsSetAside) {
     next.Start();
     EXPECT_EQ(notices.str(), "");
     ASSERT_EQ(next.Sessions().size(), 1u);
-    EXPECT_EQ(next.Sessions()[0].sid, z);
+    EXPECT_EQ(PostAs(next, z, "4023", "0"), "0");
     next.Stop();
   }
+}
+
+// A command that answers otherwise when played again than it answered then (here: the password
+// it checked was set beside the journal, by hand) is not the day as it was: the journal is set
+// aside with a line that names it and the entry, and the day starts afresh, its new journal
+// continued by the next start.
+TEST_F(JournalTest, AJournalThatDoesNotPlayBackAsWrittenIsSetAside) {
+  auto first = std::make_unique<Server>(Run());
+  first->Start();
+  const std::string z = LogIn(*first, "zuser", "zpass");
+  ASSERT_FALSE(z.empty());
+  const AnsiString id = first->scenario().FindTrader("zuser")->id;
+  first->WithTable("admintraders", [&](Table* t) {
+    ASSERT_NE(t, nullptr);
+    std::vector<AnsiString>* row = nullptr;
+    for (auto& r : t->rows)
+      if (t->Value(r, "TRADERID") == id) row = &r;
+    if (!row) {
+      t->rows.emplace_back(t->columns.size());
+      row = &t->rows.back();
+      (*row)[static_cast<size_t>(t->Column("TRADERID"))] = id;
+    }
+    (*row)[static_cast<size_t>(t->Column("CODE"))] = Md5Hex("set by hand");
+  });
+  ASSERT_EQ(PostAs(*first, z, "1054", id + "~" + Md5Hex("set by hand") + "~" + Md5Hex("zpass2")), "OK");
+  first->Stop();
+  first.reset();
+
+  Server again(Run());
+  again.Start();
+  EXPECT_NE(notices.str().find("exsim: the journal " + journal +
+                               " does not play back as it was written (entry 2 answers otherwise): set aside as " +
+                               journal + ".unplayable; the day starts afresh"),
+            std::string::npos)
+      << notices.str();
+  EXPECT_TRUE(again.Sessions().empty());
+  EXPECT_EQ(PostAs(again, z, "4023", "0").rfind("!!!E:9999", 0), 0u);
+  const std::string fresh = LogIn(again, "zuser", "zpass");
+  EXPECT_FALSE(fresh.empty());
+  again.Stop();
+  notices.str("");
+  Server next(Run());
+  next.Start();
+  EXPECT_EQ(notices.str(), "");
+  EXPECT_EQ(PostAs(next, fresh, "4023", "0"), "0");
+  next.Stop();
+}
+
+// A start that cannot have the journal or its port stops with a line that names what it could
+// not have and leaves the journal as it is; the exchange that holds them runs on, and every deal
+// it answered stands after its own restart. A read-only journal stops the start likewise.
+TEST_F(JournalTest, AStartOnAHeldJournalOrATakenPortOrAReadOnlyFileStops) {
+  const int port = ClosedPort();
+  Options o = Run();
+  o.port = port;
+  auto first = std::make_unique<Server>(o);
+  first->Start();
+  const std::string m = LogIn(*first, "muser", "mpass"), z = LogIn(*first, "zuser", "zpass");
+  std::set<AnsiString> stated;  // the scenario's deals of the day
+  for (const Deal& d : first->State().Deals()) stated.insert(d.number);
+  std::vector<long long> volumes;
+  auto deal = [&](const char* volume) {
+    DealOn(*first, m, z, volume);
+    volumes.push_back(std::stoll(volume));
+  };
+  deal("100");
+  const std::string held = "exsim: the journal " + journal + " is held by another exchange (process " +
+                           std::to_string(::getpid()) + "): not started";
+  const std::string otherJournal = (dir / "other.db").string();
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const std::string other = std::to_string(ClosedPort());
+  const std::vector<Case> cases = {
+      {"on the same port", {"--port", std::to_string(port), "--journal", journal}, held},
+      {"on another port", {"--port", other, "--journal", journal}, held},
+      {"on another day", {"--port", other, "--date", "20261217", "--journal", journal}, held},
+      {"another journal on the same port",
+       {"--port", std::to_string(port), "--journal", otherJournal},
+       "exsim: cannot bind the HTTP port 127.0.0.1:" + std::to_string(port) + " (Address already in use): not started"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"--scenario", scenario};
+    if (std::find(c.args.begin(), c.args.end(), "--date") == c.args.end()) args.insert(args.end(), {"--date", "scenario"});
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const std::string log = (dir / (std::string("second ") + c.name + ".log")).string();
+    ExsimProgram second(args, log);
+    EXPECT_EQ(second.Run(), 1);
+    EXPECT_NE(second.Output().find(c.line + "\n"), std::string::npos) << second.Output();
+    EXPECT_EQ(Aside(), std::vector<std::string>());
+    // the first answers on, its journal its own
+    deal(std::to_string(200 + volumes.size()).c_str());
+  }
+  // every request reached the first alone
+  std::vector<Request> deals;
+  for (const Request& r : first->Requests())
+    if (r.cmd == "1003") deals.push_back(r);
+  EXPECT_EQ(deals.size(), volumes.size());
+  first->Stop();
+  first.reset();
+
+  // the journal read-only: the start stops, naming it, and leaves it as it is
+  const std::string was = Bytes(journal);
+  fs::permissions(journal, fs::perms::owner_read);
+  {
+    ExsimProgram readOnly({"--port", other, "--scenario", scenario, "--date", "scenario", "--journal", journal},
+                          (dir / "read-only.log").string());
+    EXPECT_EQ(readOnly.Run(), 1);
+    EXPECT_NE(readOnly.Output().find("exsim: cannot write the journal " + journal + ": it is read-only\n"),
+              std::string::npos)
+        << readOnly.Output();
+    EXPECT_TRUE(Bytes(journal) == was);
+    EXPECT_EQ(Aside(), std::vector<std::string>());
+  }
+  fs::permissions(journal, fs::perms::owner_read | fs::perms::owner_write);
+
+  // the first started again: every deal it answered stands, each once
+  Server again(o);
+  again.Start();
+  EXPECT_EQ(notices.str(), "");
+  std::vector<long long> stood;
+  for (const Deal& d : again.State().Deals())
+    if (!stated.count(d.number)) stood.push_back(d.volume);
+  std::sort(stood.begin(), stood.end());
+  std::sort(volumes.begin(), volumes.end());
+  EXPECT_EQ(stood, volumes);
+  again.Stop();
+}
+
+// The journal read as bytes, while the exchange runs and after it stopped: no session's ID and
+// no password digest in any of its files, each its owner's alone; a password changed stands
+// after a restart all the same.
+TEST_F(JournalTest, TheJournalKeepsNoSecretAndIsItsOwnersAlone) {
+  auto first = std::make_unique<Server>(Run());
+  first->Start();
+  const std::string z = LogIn(*first, "zuser", "zpass"), m = LogIn(*first, "muser", "mpass");
+  ASSERT_FALSE(z.empty());
+  ASSERT_FALSE(m.empty());
+  const AnsiString id = first->scenario().FindTrader("zuser")->id;
+  ASSERT_EQ(PostAs(*first, z, "1054", id + "~" + Md5Hex("zpass") + "~" + Md5Hex("zpass2")), "OK");
+  std::vector<long long> last(25, 0);
+  PollAs(*first, z, &last);
+  PollAs(*first, m, &last);
+  auto lower = [](std::string t) {
+    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+  };
+  const std::vector<std::string> secrets = {z,          m,          Md5Hex("zpass"), lower(Md5Hex("zpass")),
+                                            Md5Hex("zpass2"), lower(Md5Hex("zpass2")), Md5Hex("mpass"),
+                                            lower(Md5Hex("mpass"))};
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (const char* beside : {"", "-wal", "-shm", ".key", ".lock"}) {
+      const std::string file = journal + beside;
+      if (!fs::exists(file)) continue;
+      struct stat st {};
+      ASSERT_EQ(::stat(file.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
+      const std::string bytes = Bytes(file);
+      for (const std::string& secret : secrets) EXPECT_EQ(bytes.find(secret), std::string::npos) << file << ": " << secret;
+    }
+  };
+  ASSERT_TRUE(fs::exists(journal + "-wal"));
+  check("running");
+  first->Stop();
+  first.reset();
+  check("stopped");
+
+  Server again(Run());
+  again.Start();
+  EXPECT_EQ(notices.str(), "");
+  EXPECT_EQ(LogIn(again, "zuser", "zpass"), "");
+  EXPECT_FALSE(LogIn(again, "zuser", "zpass2").empty());
+  EXPECT_EQ(PostAs(again, z, "4023", "0"), "0");
+  again.Stop();
+}
+
+// A session idle nine of its ten minutes before a restart has one minute left after it: served
+// at 9:59, ended past 10:00, on the exchange's clock of the sessions (moved on by the test).
+TEST_F(JournalTest, ASessionKeepsWhatWasLeftOfItsIdleTimeAcrossARestart) {
+  auto now = std::make_shared<std::atomic<long long>>(1'800'000'000'000LL);
+  Options o = Run();
+  o.sessionIdleSeconds = 600;
+  o.sessionClockMs = [now] { return now->load(); };
+  auto first = std::make_unique<Server>(o);
+  first->Start();
+  const std::string a = LogIn(*first, "zuser", "zpass"), b = LogIn(*first, "muser", "mpass");
+  ASSERT_FALSE(a.empty());
+  ASSERT_FALSE(b.empty());
+  *now += 9 * 60'000;
+  first->Stop();
+  first.reset();
+
+  Server again(o);
+  again.Start();
+  ASSERT_EQ(again.Sessions().size(), 2u);
+  *now += 59'000;
+  EXPECT_EQ(PostAs(again, a, "4023", "0"), "0");
+  *now += 2'000;
+  EXPECT_EQ(PostAs(again, b, "4023", "0").rfind("!!!E:9999", 0), 0u);
+  // the one served at 9:59 has its ten minutes from then
+  EXPECT_TRUE(Until([&] { return again.Sessions().size() == 1; }));
+  *now += 597'000;  // 9:58 after it was served
+  EXPECT_EQ(PostAs(again, a, "4023", "0"), "0");
+  again.Stop();
+}
+
+}  // namespace
+
+namespace {
+
+// What changes nothing (a terminal's keep-alive, its pages of bond information) is answered but
+// not journaled: a restart has only the day's business to play again.
+TEST_F(JournalTest, WhatChangesNothingIsNotJournaled) {
+  Server sim(Run());
+  sim.Start();
+  const std::string z = LogIn(sim, "zuser", "zpass");
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(PostAs(sim, z, "4023", "0"), "0");
+    ASSERT_EQ(PostAs(sim, z, "30870~~1~", "0").rfind("!!!", 0), std::string::npos);
+  }
+  sim.Stop();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(journal.c_str(), &db), SQLITE_OK);
+  std::vector<std::string> kinds;
+  sqlite3_exec(
+      db, "SELECT kind FROM entries ORDER BY seq",
+      [](void* into, int, char** values, char**) {
+        static_cast<std::vector<std::string>*>(into)->push_back(values[0] ? values[0] : "");
+        return 0;
+      },
+      &kinds, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(kinds, std::vector<std::string>{"L"});  // the login alone
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "WindowManager.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
+#include "exsim_program.h"
 #include "frmBoqSellTradeForm.h"
 #include "frmQuoteSpace.h"
 #include "frmSelfTradeForm.h"
@@ -33,48 +34,6 @@
 #include "two_firms_fixture.h"
 
 namespace {
-
-// The exsim program on given ports with the test's scenario copy and its journal, its output in
-// a file; killed with -9 or stopped as scripts/run stops it.
-class ExsimProgram {
- public:
-  ExsimProgram(std::vector<std::string> args, std::string log) : args_(std::move(args)), log_(std::move(log)) {}
-  ~ExsimProgram() { Stop(SIGTERM); }
-  // Started and listening on port; false when it did not come up.
-  bool Start(int port) {
-    pid_ = fork();
-    if (pid_ == 0) {
-      const int out = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-      dup2(out, STDOUT_FILENO);
-      dup2(out, STDERR_FILENO);
-      std::vector<char*> argv{const_cast<char*>(EXSIM_BINARY)};
-      for (std::string& a : args_) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(EXSIM_BINARY, argv.data());
-      _exit(127);
-    }
-    return testwait::Until([&] {
-      httplib::Client http("127.0.0.1", port);
-      http.set_connection_timeout(0, 200000);
-      return static_cast<bool>(http.Get("/jyapp.ver"));
-    });
-  }
-  void Stop(int signal) {
-    if (pid_ <= 0) return;
-    kill(pid_, signal);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-  std::string Output() const {
-    std::ifstream in(log_);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
- private:
-  std::vector<std::string> args_;
-  std::string log_;
-  pid_t pid_ = -1;
-};
 
 // A trader's session logged in as his terminal logs in on an exchange with its login key: the
 // login text in an envelope for the exchange's login certificate, beside his certificate.
@@ -126,7 +85,7 @@ class Restart : public TwoFirmsTest {
         std::vector<std::string>{"--port", std::to_string(port), "--https-port", std::to_string(httpsPort), "--cert",
                                  net.login.certPem, "--key", net.login.keyPem, "--scenario", scenario, "--date",
                                  "scenario", "--login-key", net.login.keyPem, "--journal", base + "/exsim.db"},
-        base + "/exsim.log");
+        base + "/exsim.log", [](const std::function<bool()>& done) { return testwait::Until(done); });
     ASSERT_TRUE(program->Start(port));
     ShellSettings.SslPort = httpsPort;
     TMainForm::RunLogin = [this](TLoginForm& f) {

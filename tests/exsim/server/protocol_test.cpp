@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <zlib.h>
 
 #include <fstream>
@@ -248,4 +251,61 @@ TEST_F(ExsimTest, TheOnlineUsersHandOutNoSession) {
   // what the list holds opens nothing
   EXPECT_EQ(Text(Post("zori/common/InitData.zq", "0", {}, "ONzuser")).substr(0, 9), "!!!E:9999");
   EXPECT_NE(Text(Post("zori/common/InitData.zq", "0", {}, mine)).substr(0, 3), "!!!");
+}
+
+namespace {
+// The sockets of this process on a local port: the listener (no peer) and those accepted on it.
+struct PortSockets {
+  std::vector<int> listening, accepted;
+};
+PortSockets SocketsOn(int port) {
+  PortSockets out;
+  for (int fd = 3; fd < 4096; ++fd) {
+    sockaddr_in a{};
+    socklen_t len = sizeof a;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0 || a.sin_family != AF_INET || ntohs(a.sin_port) != port)
+      continue;
+    sockaddr_in p{};
+    len = sizeof p;
+    (getpeername(fd, reinterpret_cast<sockaddr*>(&p), &len) == 0 ? out.accepted : out.listening).push_back(fd);
+  }
+  return out;
+}
+int Option(int fd, int level, int name) {
+  int value = -1;
+  socklen_t len = sizeof value;
+  getsockopt(fd, level, name, &value, &len);
+  return value;
+}
+}  // namespace
+
+// The exchange's port is its own (no other process may listen on it beside it), and a kept-alive
+// connection's answers leave as they are written, none held back behind the last.
+TEST(Listener, ThePortIsTheExchangesAloneAndAnswersLeaveAsWritten) {
+  Options o = RunOn("scenario");
+  o.keepAliveSeconds = 60;  // the connection stays while the test looks at it
+  Server sim(o);
+  sim.Start();
+  httplib::Client http("127.0.0.1", sim.Port());
+  http.set_keep_alive(true);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(http.Get("/jyapp.ver"));
+  const PortSockets sockets = SocketsOn(sim.Port());
+  ASSERT_EQ(sockets.listening.size(), 1u);
+  EXPECT_EQ(Option(sockets.listening[0], SOL_SOCKET, SO_REUSEPORT), 0);
+  // the client's end is on another port: these are the exchange's end of the kept connection
+  ASSERT_EQ(sockets.accepted.size(), 1u);
+  EXPECT_EQ(Option(sockets.accepted[0], IPPROTO_TCP, TCP_NODELAY), 1);
+  // a second listener on the port is refused
+  Options second = RunOn("scenario");
+  second.port = sim.Port();
+  Server other(second);
+  try {
+    other.Start();
+    ADD_FAILURE() << "a second exchange listened on the port";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot bind the HTTP port 127.0.0.1:" + std::to_string(sim.Port()) +
+                                         " (Address already in use): not started");
+  }
+  http.stop();  // the kept connection closed, as its terminal closes it
+  sim.Stop();
 }
