@@ -443,7 +443,28 @@ Scenario LoadScenario(const std::string& folder) {
   Scenario s;
   s.folder = folder;
 
-  fs::path f = dir / "traders.txt";
+  // the market's closed weekdays and working weekend days (yyyy-mm-dd closed|open [...]): every
+  // business day the scenario's dates and the run count on is of this calendar
+  fs::path f = dir / "marketdays.txt";
+  std::vector<MarketDay> marketDays;
+  for (const auto& [n, line] : Lines(f)) {
+    const std::vector<AnsiString> items = SplitGbk(Trim(line), ' ');
+    const AnsiString date = items.empty() ? AnsiString() : Trim(items[0]);
+    long day = 0;
+    if (date.size() != 10 || date[4] != '-' || date[7] != '-' ||
+        !DayNumber(date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2), day))
+      Bad(f, n, "expected a day yyyy-mm-dd: " + date);
+    const AnsiString kind = items.size() > 1 ? Trim(items[1]) : AnsiString();
+    if (kind != "closed" && kind != "open") Bad(f, n, "expected closed or open after the day");
+    // day 0, 1970-01-01, was a Thursday
+    const bool weekend = (day % 7 + 7 + 3) % 7 >= 5;
+    if (kind == "closed" && weekend) Bad(f, n, date + " is a Saturday or Sunday: closed already");
+    if (kind == "open" && !weekend) Bad(f, n, date + " is a weekday: open already");
+    marketDays.push_back({day, kind == "open"});
+  }
+  SetMarketDays(marketDays);
+
+  f = dir / "traders.txt";
   std::map<AnsiString, int> traderLines;
   for (const auto& [n, line] : Lines(f)) {
     auto items = SplitGbk(line, '~');

@@ -821,6 +821,7 @@ bool ReadRequest(const Process& p, const std::vector<std::string>& f, std::map<s
                  AnsiString& failure) {
   const AnsiString day = IsoDay(f[p.kind == 'Y' ? 10 : 6]);
   if (day.empty()) return failure = "日期格式错误", false;
+  if (failure = contracts::BusinessDayRefusal({{"支付日", day}}); !failure.empty()) return false;
   v["TER_DATE"] = v["TERDATE"] = day;
   if (p.kind == 'W') {
     if (failure = contracts::AmountRefusal(f[7], "提前终止结算金额"); !failure.empty()) return false;

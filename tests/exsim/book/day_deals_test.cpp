@@ -160,7 +160,9 @@ TEST(DayDeals, NothingALoginGetsIsStampedAfterTheClock) {
   sim.Start();
   if (!*run.time) {
     EXPECT_TRUE(sim.Clock().SessionOpen());
-    EXPECT_GE(kSessionCloses - SecondsOfDay(sim.Clock().Now14().substr(8)), 5 * 3600 - 5);
+    // the afternoon ahead of it, without a break
+    EXPECT_GE(SecondsOfDay(sim.Clock().Now14().substr(8)), kBreakEnds);
+    EXPECT_GE(kSessionCloses - SecondsOfDay(sim.Clock().Now14().substr(8)), 2 * 3600 - 5);
   }
   OtherTrader z = OtherTrader::LogIn(sim, *sim.scenario().FindTrader("zuser"));
   ASSERT_FALSE(z.WaitFor(2004, [](const std::string&) { return true; }).empty());

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -492,6 +493,55 @@ TEST_F(RunRecords, ACdxIntentionQuoteReachesEveryBoardAndLeavesIt) {
   ASSERT_EQ(z.Post("1269", f[4]), "");
   const std::string removed = q.WaitFor(2024, [](const std::string& r) { return r.rfind("n~D~", 0) == 0; });
   EXPECT_EQ(Split(removed, '~').size() > 4 ? Split(removed, '~')[4] : "", f[4]) << removed;
+}
+
+// Every day a declaration names for a settlement, a payment, a maturity or an auction is checked
+// on the market's calendar: New Year's Day 2027 and the Spring Festival's Monday are refused with
+// the exchange's business-day text, the next business day after each is taken.
+TEST_F(RunRecords, ADeclaredDayThatIsNoBusinessDayIsRefused) {
+  OtherTrader z(*server, "zuser");
+  struct Kind {
+    const char* command;
+    const char* caption;
+    std::function<std::string(const std::string&)> msg;  // the declaration on a day (yyyymmdd)
+  } kinds[] = {
+      {"1147", "续做回购到期日",  // an agreement repo's rollover, its new maturity and settlement
+       [](const std::string& day) {
+         return Join({"019001", "20231226", "50020", "B", "2.9", "7", "T10201", "A101000001", "11001", "20240102",
+                      day, day, "7", "480000", "480266.96", "266.96", "205.15", "80", "Y", "", "", "acct", ""},
+                     '~');
+       }},
+      {"1177", "续做回购到期日",  // a tri-party rollover
+       [](const std::string& day) {
+         return "20231226~91003~B~2.5~1~T10201~A101000001~11001~20240102~" + day + "~" + day +
+                "~1~1000000~1000068.49~68.49~479.45~N~1~01,~~~";
+       }},
+      {"1159", "提前终止日期",  // an agreement repo's early termination
+       [](const std::string& day) {
+         return "019001~20231201~50001~1000000~T10201~B~A101000001~11001~~" + day + "~30~30~3.5~1~~";
+       }},
+      {"1185", "提前终止日期",  // a tri-party early termination
+       [](const std::string& day) {
+         return "20231226~91001~1000479.45~T10201~B~A101000001~11001~2~01,03,~~" + day + "~7~7~2.5~479.45~~";
+       }},
+      {"1218", "支付日",  // a CDS contract's early termination and its payment
+       [](const std::string& day) { return "20240102~123~T10201~B~A101000001~11001~" + day + "~1000~1~2~~"; }},
+      {"1274", "支付日",  // a CDX contract's early termination
+       [](const std::string& day) { return "20240101~000123~T10201~B~A101000001~11001~" + day + "~100~1~2~~"; }},
+  };
+  for (const Kind& k : kinds) {
+    for (const char* closed : {"20270101", "20270208"})
+      EXPECT_EQ(z.Post(k.command, k.msg(closed)), std::string("!!!E") + k.command + ":" + k.caption + "不是交易日")
+          << k.command << " " << closed;
+    for (const char* open : {"20270104", "20270215"}) {
+      const AnsiString reply = z.Post(k.command, k.msg(open));
+      EXPECT_EQ(reply.find("不是交易日"), AnsiString::npos) << k.command << " " << open << ": " << reply;
+    }
+  }
+  // a rollover to the next business day is declared
+  const size_t rollovers = server->GetTable("repocontinues").rows.size();
+  EXPECT_EQ(z.Post("1147", kinds[0].msg("20270215")), "");
+  EXPECT_EQ(server->GetTable("repocontinues").rows.size(), rollovers + 1);
 }
 
 }  // namespace
