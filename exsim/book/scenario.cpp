@@ -577,7 +577,7 @@ Scenario LoadScenario(const std::string& folder) {
     std::vector<AnsiString> record = SplitGbk(line, '~');
     if (record.size() != 30) Bad(f, n, "a record of the bond information needs 30 fields");
     const std::vector<AnsiString>* sec = security(record[0]);
-    if (!sec || Trim(record[1]) != Trim((*sec)[1])) Bad(f, n, "no security of the list: " + record[0] + " " + record[1]);
+    if (!sec || Trim(record[1]) != Trim((*sec)[1])) Bad(f, n, "no security of the list: " + record[0] + " " + GbkToUtf8(record[1]));
     long maturity = 0, stated = 0;
     DayOf((*sec)[5], maturity);
     const auto terms = s.coupons.find(Trim(record[0]));
@@ -667,8 +667,9 @@ Scenario LoadScenario(const std::string& folder) {
       const Table& t = s.tables[name];
       for (const char* column : {"BOND_ID", "BONDID", "PARTICIPANT"}) {
         const int at = t.Column(column);
-        // BONDID: the holder counts of the negotiated bonds name securities of the scenario
-        if (at < 0 || (std::string(column) == "BONDID" && name != "ppbholders")) continue;
+        // BONDID: the holder counts of the negotiated bonds and the ABS trades name securities of
+        // the scenario
+        if (at < 0 || (std::string(column) == "BONDID" && name != "ppbholders" && name != "abstrades")) continue;
         for (size_t i = 0; i < t.rows.size(); ++i) {
           const AnsiString v = Trim(t.rows[i][static_cast<size_t>(at)]);
           const bool bond = std::string(column) != "PARTICIPANT";
