@@ -333,8 +333,9 @@ Reply OwnIntentions(Call& c) {
   AnsiString text;
   c.server.WithTable("cdxintentions", [&](Table* t) {
     if (!t) return;
+    // the participant's standing quotes: a withdrawn one stays in the query as "W", not here
     for (const auto& row : t->rows) {
-      if (t->Value(row, "PARTICIPANT") != participant) continue;
+      if (t->Value(row, "PARTICIPANT") != participant || Trim(t->Value(row, "STATUS")) != "O") continue;
       std::vector<std::string> f;
       for (const auto& col : kIntentionFields) f.push_back(t->Value(row, col));
       text += (text.empty() ? "" : "^") + Join(f, '~');
@@ -402,10 +403,12 @@ Reply Withdraw(Call& c) {
   AnsiString board;
   c.server.WithTable("cdxintentions", [&](Table* t) {
     if (!t) return;
-    for (auto it = t->rows.begin(); it != t->rows.end(); ++it)
-      if (!key.empty() && t->Value(*it, "SBNUM") == key && t->Value(*it, "PARTICIPANT") == trader->participant) {
-        board = "n~D~" + RecordText(RecordOf(*t, *it), CdxIntentionBoardColumns());
-        t->rows.erase(it);
+    // the quote is kept, withdrawn ("W"), for the day's query
+    for (auto& row : t->rows)
+      if (!key.empty() && t->Value(row, "SBNUM") == key && t->Value(row, "PARTICIPANT") == trader->participant &&
+          Trim(t->Value(row, "STATUS")) == "O") {
+        board = "n~D~" + RecordText(RecordOf(*t, row), CdxIntentionBoardColumns());
+        if (const int status = t->Column("STATUS"); status >= 0) row[static_cast<size_t>(status)] = "W";
         found = true;
         return;
       }

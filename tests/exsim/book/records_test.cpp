@@ -493,6 +493,24 @@ TEST_F(RunRecords, ACdxIntentionQuoteReachesEveryBoardAndLeavesIt) {
   ASSERT_EQ(z.Post("1269", f[4]), "");
   const std::string removed = q.WaitFor(2024, [](const std::string& r) { return r.rfind("n~D~", 0) == 0; });
   EXPECT_EQ(Split(removed, '~').size() > 4 ? Split(removed, '~')[4] : "", f[4]) << removed;
+  // withdrawn, it leaves the own list and stays in the day's query as "W", once: the firm's and
+  // the market's (muser, every participant)
+  EXPECT_EQ(z.Query("3212101").find(f[4] + "~"), AnsiString::npos);
+  const std::string day = server->Clock().Today();
+  OtherTrader m(*server, "muser");
+  for (auto [trader, firm] : {std::pair<OtherTrader*, const char*>{&z, "101"}, {&m, "0"}}) {
+    const AnsiString listed = trader->Query("3213" "1~30~0~" + std::string(firm) + "~0~~~" + day + "~" + day + "~W~a~a~");
+    int seen = 0;
+    for (const std::string& r : Split(listed.substr(std::min<size_t>(10, listed.size())), '^'))
+      if (const auto g = Split(r, '~'); g.size() == 11 && g[2] == f[4]) {
+        ++seen;
+        EXPECT_EQ(g[10], "W") << r;
+        EXPECT_EQ(g[3] + "~" + g[4] + "~" + g[5] + "~" + g[6], "0~2~80~70") << r;
+      }
+    EXPECT_EQ(seen, 1) << firm << ": " << listed;
+  }
+  // and is withdrawn once
+  EXPECT_EQ(z.Post("1269", f[4]), "!!!E1269:意向申报不存在");
 }
 
 // Every day a declaration names for a settlement, a payment, a maturity or an auction is checked
