@@ -239,6 +239,15 @@ void AddContractStatement(Exchange& server, const Record& k) {
   });
 }
 
+// The number of the next CDX contract or contract trade: one series over the day's contracts
+// and the open contracts, apart from the CDS contracts' (300001 on).
+long long NextCdxNumber(BusinessState& s) {
+  long long number = 200001;
+  for (const char* table : {"cdxcontracts", "cdxlifecontracts"})
+    s.WithTable(table, [&](Table& t) { number = BusinessState::NextNumber(t, "EXEC_NO", number); });
+  return number;
+}
+
 // A confirmed declaration becomes a contract of the day (cdxcontracts, which the contract and
 // the trade queries read): both sides as the declaration query by party shows them, the terms
 // as declared.
@@ -267,10 +276,8 @@ void Conclude(BusinessState& s, const Record& d, const Trader&) {
   v["B_NO"] = d["ORDERNO"];
   v["S_NO"] = d["REQUESTNO"];
   v["REFERENCELEVEL"] = d["REFERENCELEVEL"];
-  s.WithTable("cdxcontracts", [&](Table& t) {
-    v["EXEC_NO"] = std::to_string(std::max(300000LL, Next(t, "EXEC_NO")));
-    t.rows.push_back(RowOf(t, v));
-  });
+  v["EXEC_NO"] = std::to_string(NextCdxNumber(s));
+  s.WithTable("cdxcontracts", [&](Table& t) { t.rows.push_back(RowOf(t, v)); });
   AddContractStatement(s.server(), v);
   // the open contract whose lifecycle the two sides declare
   for (const char* term : {"BONDKIND", "DEBTPOINT", "POINTELSE"}) v[term] = d[term];
@@ -1104,10 +1111,7 @@ void RegisterCdxLifecycleCommands(Exchange& server) {
       r["STATUS"] = p->ended;
       r["MARK"] = p->mark;
       r["B_NO"] = r["S_NO"] = "";
-      long long number = 200001;
-      for (const char* table : {"cdxcontracts", "cdxlifecontracts"})
-        s.WithTable(table, [&](Table& t) { number = BusinessState::NextNumber(t, "EXEC_NO", number); });
-      r["EXEC_NO"] = std::to_string(number);
+      r["EXEC_NO"] = std::to_string(NextCdxNumber(s));
       s.WithTable("cdxcontracts", [&](Table& t) { t.rows.push_back(RowOf(t, r)); });
     };
     server.State().AddFamily(std::move(family));

@@ -562,4 +562,34 @@ TEST_F(RunRecords, ADeclaredDayThatIsNoBusinessDayIsRefused) {
   EXPECT_EQ(server->GetTable("repocontinues").rows.size(), rollovers + 1);
 }
 
+
+// A CDX declaration confirmed makes a contract numbered in the CDX contracts' own series, after
+// theirs: no CDS contract's or deal's number.
+TEST_F(RunRecords, AConfirmedCdxContractTakesANumberOfItsOwnFamily) {
+  OtherTrader z(*server, "zuser"), q(*server, "quser");
+  std::vector<std::string> f(61);
+  f[0] = "B", f[1] = "T10201", f[2] = "A101000001", f[3] = "11001", f[14] = "20240102", f[15] = "20270102",
+  f[16] = "3", f[17] = "5000", f[18] = "2", f[19] = "1", f[20] = "100", f[23] = "1", f[24] = "1", f[27] = "20240320",
+  f[28] = "1", f[32] = "S3V1", f[33] = "1", f[37] = "110", f[38] = "100", f[41] = "0", f[43] = "1", f[44] = "1",
+  f[45] = "N", f[52] = "25", f[57] = "0", f[59] = "N";
+  ASSERT_EQ(z.Post("1270", Join(f, '~') + "~~"), "");
+  const std::string key = LastOf(server->GetTable("cdxdeclarations"), "REQUESTNO");
+  ASSERT_EQ(server->State().Answer("cdx", key, *server->State().TraderById("T10201"), true), "");
+  const std::string number = LastOf(server->GetTable("cdxcontracts"), "EXEC_NO");
+  std::set<std::string> cds;
+  for (const char* table : {"cdscontracts", "cdsdeals", "cdslifecontracts"}) {
+    const Table t = server->GetTable(table);
+    if (t.Column("EXEC_NO") >= 0)
+      for (const auto& row : t.rows) cds.insert(Trim(t.Value(row, "EXEC_NO")));
+  }
+  EXPECT_FALSE(cds.count(number)) << number;
+  EXPECT_LT(std::atoll(number.c_str()), 300000) << number;  // the CDS family's run numbers start there
+  long long highest = 0;  // above every CDX number the scenario states
+  for (const char* table : {"cdxcontracts", "cdxlifecontracts"}) {
+    const Table t = server->GetTable(table);
+    for (const auto& row : t.rows)
+      if (Trim(t.Value(row, "EXEC_NO")) != number) highest = std::max(highest, std::atoll(t.Value(row, "EXEC_NO").c_str()));
+  }
+  EXPECT_GT(std::atoll(number.c_str()), highest);
+}
 }  // namespace
