@@ -178,10 +178,13 @@ void StandingState(Server& server, const AnsiString& firm, const std::function<v
   });
   if (!sfDeals.empty()) push(2023, Join(sfDeals, '^'));
   if (!firm.empty()) push(2011, OwnFirmQuotes(s, firm));
+  // the bulletins as they stand
+  if (const std::vector<AnsiString> bulletins = StandingBulletins(server); !bulletins.empty())
+    push(2009, Join(bulletins, '^'));
 }
 
 const std::vector<int>& StandingChannels() {
-  static const std::vector<int> channels = {2001, 2002, 2004, 2006, 2011, 2018, 2019, 2020, 2021, 2023, 2024};
+  static const std::vector<int> channels = {2001, 2002, 2004, 2006, 2009, 2011, 2018, 2019, 2020, 2021, 2023, 2024};
   return channels;
 }
 
@@ -203,8 +206,11 @@ void OpenTheDay(Server& server, std::map<AnsiString, AnsiString>& monitors) {
     if (quoted.insert(Item(*securities[i], 3)).second)
       s.PutQuote(CounterpartyQuote(s, *securities[i], *firms[0], i, s.PreviousClose(Item(*securities[i], 1)), 5000),
                  true);
-  // the market's standing state to all, each firm's own to its traders
-  StandingState(server, "", [&](int channel, const AnsiString& payload) { s.ToAll(channel, payload); });
+  // the market's standing state to all (the day's bulletins wait for every session from the
+  // server's start), each firm's own to its traders
+  StandingState(server, "", [&](int channel, const AnsiString& payload) {
+    if (channel != 2009) s.ToAll(channel, payload);
+  });
   for (const Participant& p : server.scenario().participants)
     StandingState(server, p.id, [&](int channel, const AnsiString& payload) {
       if (channel == 2004 || channel == 2011) s.ToFirm(p.id, channel, payload);

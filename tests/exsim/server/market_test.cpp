@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "helpers.h"
+#include "other_trader.h"
 #include "post_as.h"
 
 using namespace exsim;
@@ -182,6 +183,33 @@ TEST(LiveExchange, TheMarketDealsNeitherAfterTheCloseNorInTheBreak) {
     EXPECT_GT(dealt, 0u);  // it dealt while the session was open
     r.server->Stop();
   }
+}
+
+// A trader who logs in finds the day's bulletins as they stand: the one moved to the history
+// before his login is not on his list, the others are, once each.
+TEST(LiveExchange, ALateLoginFindsTheBulletinsAsTheyStand) {
+  Server sim(RunOn("scenario"));
+  sim.Start();
+  OtherTrader early = OtherTrader::LogIn(sim, *sim.scenario().FindTrader("quser"));
+  ASSERT_FALSE(early.WaitFor(2009, [](const std::string& r) { return r.find("~2~P") != std::string::npos; }).empty());
+  OtherTrader staff(sim, "muser");
+  ASSERT_EQ(PostAs(sim, staff.Sid(), "", "40201~T10204~"), "0");  // bulletin 1 (list number 2) to the history
+  // the trader logged in hears of it
+  ASSERT_FALSE(early.WaitFor(2009, [](const std::string& r) { return r.find("~2~H") != std::string::npos; }).empty());
+  OtherTrader late = OtherTrader::LogIn(sim, *sim.scenario().FindTrader("zuser"));
+  ASSERT_FALSE(late.WaitFor(2009, [](const std::string& r) { return r.find("~3~P") != std::string::npos; }).empty());
+  late.Poll();
+  std::map<std::string, std::string> listed;  // list number: its states as pushed
+  for (const std::string& r : late.Seen(2009)) {
+    const auto f = Split(r, '~');
+    ASSERT_EQ(f.size(), 5u) << r;
+    listed[f[3]] += f[4];
+  }
+  std::map<std::string, std::string> standing;
+  for (const Bulletin& b : sim.scenario().bulletins)
+    if (b.number != 1) standing[std::to_string(b.number + 1)] = b.state;
+  EXPECT_EQ(listed, standing);
+  sim.Stop();
 }
 
 class CounterpartyTest : public ExsimTest {
