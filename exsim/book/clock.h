@@ -41,7 +41,7 @@ struct MarketDay {
   long day = 0;
   bool open = false;
 };
-// The market's days beyond the library's (the scenario's marketdays.txt), in place of those set
+// The market's days beyond the library's (the scenario's calendar.txt), in place of those set
 // before; an empty set gives the library's calendar alone.
 void SetMarketDays(const std::vector<MarketDay>& days);
 // The day itself when it is a business day, else the next business day.

@@ -445,7 +445,7 @@ Scenario LoadScenario(const std::string& folder) {
 
   // the market's closed weekdays and working weekend days (yyyy-mm-dd closed|open [...]): every
   // business day the scenario's dates and the run count on is of this calendar
-  fs::path f = dir / "marketdays.txt";
+  fs::path f = dir / "calendar.txt";
   std::vector<MarketDay> marketDays;
   for (const auto& [n, line] : Lines(f)) {
     const std::vector<AnsiString> items = SplitGbk(Trim(line), ' ');

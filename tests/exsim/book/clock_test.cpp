@@ -117,7 +117,7 @@ TEST(ScenarioClock, ARunTradesOnABusinessDayAtTheTimeItIsGiven) {
   EXPECT_THROW(bad.StartAt("256000"), std::invalid_argument);
 }
 
-// The market's days are the scenario's: its marketdays.txt adds the closed weekdays and the
+// The market's days are the scenario's: its calendar.txt adds the closed weekdays and the
 // weekend days the market works, as published for 2024 to 2026 and provisionally for 2027, to
 // the library's calendar, which knows none of them; every count of business days and a run's
 // day follow them.
@@ -171,7 +171,7 @@ TEST(MarketCalendar, TheScenariosMarketDaysAreTheCalendars) {
 
 // A line of the market's days that is no such day stops the start with its file and line.
 TEST(MarketCalendar, AWrongLineNamesTheFileAndLine) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("marketdays-" + std::to_string(::getpid()));
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("calendar-" + std::to_string(::getpid()));
   struct Case {
     const char* line;
     const char* cause;
@@ -185,14 +185,14 @@ TEST(MarketCalendar, AWrongLineNamesTheFileAndLine) {
     std::filesystem::remove_all(dir);
     std::filesystem::copy(EXSIM_DEFAULT_SCENARIO, dir, std::filesystem::copy_options::recursive);
     {
-      std::ofstream out(dir / "marketdays.txt", std::ios::app);
+      std::ofstream out(dir / "calendar.txt", std::ios::app);
       out << c.line << "\n";
     }
     try {
       LoadScenario(dir.string());
       ADD_FAILURE() << c.line << " was taken";
     } catch (const std::runtime_error& e) {
-      EXPECT_NE(std::string(e.what()).find("marketdays.txt:"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("calendar.txt:"), std::string::npos) << e.what();
       EXPECT_NE(std::string(e.what()).find(c.cause), std::string::npos) << e.what();
     }
   }

@@ -134,6 +134,22 @@ TEST(DayDeals, EveryScenarioDealIsOneDealInEveryViewOfBothFirms) {
   sim.Stop();
 }
 
+// Every security's history ends where its day begins: the first deal of the day stands within a
+// tenth of a percent of the history's last close, the previous close every view shows.
+TEST(DayDeals, EverySecuritysHistoryEndsWhereItsDayBegins) {
+  Server sim(OnAFriday());
+  sim.Start();
+  std::map<std::string, const ScenarioDeal*> first;
+  for (const ScenarioDeal& d : sim.scenario().deals)
+    if (auto& f = first[d.code]; !f || d.time < f->time) f = &d;
+  ASSERT_FALSE(first.empty());
+  for (const auto& [code, d] : first) {
+    const double close = sim.State().PreviousClose(code);
+    EXPECT_NEAR(d->price / close, 1.0, 0.001) << code << " opens at " << d->price << " after a close of " << close;
+  }
+  sim.Stop();
+}
+
 // Started at any time of the day before the scenario's own (here its end), a run has the day's
 // business of the scenario before its clock, in the order it was dealt: the market's and the
 // firm's deals, the boards' quotes, the tri-party deals and RFQs a login gets, and every time of

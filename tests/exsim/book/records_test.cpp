@@ -592,4 +592,18 @@ TEST_F(RunRecords, AConfirmedCdxContractTakesANumberOfItsOwnFamily) {
   }
   EXPECT_GT(std::atoll(number.c_str()), highest);
 }
+
+// A tri-party intention quote's rate reads to three places on every board, as the scenario's do,
+// however it was typed.
+TEST_F(RunRecords, ATriPartyIntentionsRateReadsAsEveryOther) {
+  OtherTrader z(*server, "zuser"), q(*server, "quser");
+  ASSERT_EQ(z.Post("1170", "B~2.5~7~1000000~7~A101000001~11001~2~01,03,~~"), "");
+  const std::string board = q.WaitFor(2021, [](const std::string& r) {
+    return r.rfind("b~A~", 0) == 0 && r.find("~T10101~") != std::string::npos;
+  });
+  const auto f = Split(board, '~');
+  ASSERT_GT(f.size(), 6u) << board;
+  EXPECT_EQ(f[5], "2.500") << board;
+  EXPECT_EQ(LastOf(server->GetTable("sfintentions"), "HG_RATE"), "2.500");
+}
 }  // namespace
