@@ -435,6 +435,28 @@ void AddDerivedTables(Scenario& s) {
     t.columns = {"TRADER", "ACCOUNT"};
     for (const Trader& tr : s.traders) t.rows.push_back({tr.id, tr.defaultAccount});
   }
+  // a CDX lifecycle declaration names its contract's terms: they are the contract's, whatever
+  // the declaration's row states
+  if (const auto contracts = s.tables.find("cdxlifecontracts"); contracts != s.tables.end()) {
+    const Table& k = contracts->second;
+    std::map<AnsiString, const std::vector<AnsiString>*> byNumber;
+    for (const auto& row : k.rows) byNumber.emplace(Trim(k.Value(row, "EXEC_NO")), &row);
+    static const char* const kTerms[] = {"STARTDATE", "DEADLINE",  "LIMIT",     "CAPITAL",       "PAYWAY",
+                                         "SETTLE_MODE", "PROTECTRATE", "STDRATE", "INTERESTLEVEL", "FRONTDATE",
+                                         "FRONTWAY",  "REFERENCEBODY", "REFERENCELEVEL"};
+    for (const char* name : {"cdxterminations", "cdxsettlements", "cdxeventsettles"}) {
+      const auto declared = s.tables.find(name);
+      if (declared == s.tables.end()) continue;
+      Table& t = declared->second;
+      for (auto& row : t.rows) {
+        const auto contract = byNumber.find(Trim(t.Value(row, "EXEC_NO")));
+        if (contract == byNumber.end()) continue;
+        for (const char* term : kTerms)
+          if (const int at = t.Column(term); at >= 0 && k.Column(term) >= 0)
+            row[static_cast<size_t>(at)] = k.Value(*contract->second, term);
+      }
+    }
+  }
 }
 
 Scenario LoadScenario(const std::string& folder) {

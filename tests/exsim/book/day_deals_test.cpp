@@ -150,6 +150,19 @@ TEST(DayDeals, EverySecuritysHistoryEndsWhereItsDayBegins) {
   sim.Stop();
 }
 
+// A deal's number names one deal: no connect deal the scenario states bears the number of a deal
+// of the book (its market deals, its auction awards).
+TEST(DayDeals, NoTwoDealsShareANumber) {
+  Server sim(OnAFriday());
+  sim.Start();
+  std::set<std::string> book;
+  for (const Deal& d : sim.State().Deals()) EXPECT_TRUE(book.insert(Trim(d.number)).second) << d.number;
+  const Table connect = sim.GetTable("otodealdetails");
+  ASSERT_FALSE(connect.rows.empty());
+  for (const auto& row : connect.rows) EXPECT_FALSE(book.count(Trim(connect.Value(row, "NO")))) << connect.Value(row, "NO");
+  sim.Stop();
+}
+
 // Started at any time of the day before the scenario's own (here its end), a run has the day's
 // business of the scenario before its clock, in the order it was dealt: the market's and the
 // firm's deals, the boards' quotes, the tri-party deals and RFQs a login gets, and every time of

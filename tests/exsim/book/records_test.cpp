@@ -8,6 +8,7 @@
 // its quote; every bid shows its auction's best price; a CDX intention quote reaches the boards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -605,5 +606,28 @@ TEST_F(RunRecords, ATriPartyIntentionsRateReadsAsEveryOther) {
   ASSERT_GT(f.size(), 6u) << board;
   EXPECT_EQ(f[5], "2.500") << board;
   EXPECT_EQ(LastOf(server->GetTable("sfintentions"), "HG_RATE"), "2.500");
+}
+
+// A CDX lifecycle declaration of the scenario names its contract's own terms: its notional,
+// index, days and fees are the contract's, as the declaration's views show them beside it.
+TEST_F(RunRecords, ACdxLifecycleDeclarationNamesItsContractsTerms) {
+  const Table contracts = server->GetTable("cdxlifecontracts");
+  int checked = 0;
+  for (const char* table : {"cdxterminations", "cdxsettlements", "cdxeventsettles"}) {
+    const Table t = server->GetTable(table);
+    for (const auto& row : t.rows) {
+      const AnsiString number = Trim(t.Value(row, "EXEC_NO"));
+      const auto k = std::find_if(contracts.rows.begin(), contracts.rows.end(),
+                                  [&](const auto& c) { return Trim(contracts.Value(c, "EXEC_NO")) == number; });
+      if (k == contracts.rows.end()) continue;
+      ++checked;
+      for (const char* column : {"STARTDATE", "DEADLINE", "CAPITAL", "PAYWAY", "SETTLE_MODE", "PROTECTRATE",
+                                 "FRONTDATE", "REFERENCEBODY"})
+        if (t.Column(column) >= 0)
+          EXPECT_EQ(Trim(t.Value(row, column)), Trim(contracts.Value(*k, column)))
+              << table << " " << t.Value(row, "SB_NO") << " on " << number << ": " << column;
+    }
+  }
+  EXPECT_GT(checked, 0);
 }
 }  // namespace
