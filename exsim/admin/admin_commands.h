@@ -33,6 +33,9 @@ void RegisterRefDataCommands(Exchange& server);
 // their deletion (4014) and move to the history (4020), the history (3024, 3022, 4021, 4022),
 // the research report list and approval (3038, 4017), the uploads and their attachments (4015).
 void RegisterBulletinCommands(Exchange& server);
+// The list records (2009) of the exchange's bulletins as they stand: each current bulletin of the
+// list, none withdrawn or moved to the history, every one published in the run.
+std::vector<AnsiString> StandingBulletins(Exchange& server);
 // chat.cpp: the negotiation rooms and the one-to-one messages.
 void RegisterChatCommands(Exchange& server);
 

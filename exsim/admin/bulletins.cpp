@@ -528,10 +528,41 @@ Reply RemoveReportAttachment(Call& call, BulletinBoard& board) {
   return Reply::Text("0");
 }
 
+// The board of each server, for the bulletins a login finds standing.
+std::mutex& BoardsLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::map<const Exchange*, std::weak_ptr<BulletinBoard>>& Boards() {
+  static std::map<const Exchange*, std::weak_ptr<BulletinBoard>> boards;
+  return boards;
+}
+
 }  // namespace
+
+std::vector<AnsiString> StandingBulletins(Exchange& server) {
+  std::shared_ptr<BulletinBoard> board;
+  {
+    std::lock_guard<std::mutex> g(BoardsLock());
+    if (auto it = Boards().find(&server); it != Boards().end()) board = it->second.lock();
+  }
+  std::vector<AnsiString> records;
+  if (!board) return records;
+  std::lock_guard<std::mutex> lock(board->mu);
+  board->LoadLocked(server);
+  // the exchange's bulletins on the list; a research report is never on it
+  for (const BoardItem& item : board->current)
+    if (item.firm.empty()) records.push_back(item.ListPush(item.bulletin.state));
+  return records;
+}
 
 void RegisterBulletinCommands(Exchange& server) {
   auto board = std::make_shared<BulletinBoard>();
+  {
+    std::lock_guard<std::mutex> g(BoardsLock());
+    for (auto it = Boards().begin(); it != Boards().end();) it = it->second.expired() ? Boards().erase(it) : std::next(it);
+    Boards()[&server] = board;
+  }
   server.RegisterCommand("4001", [board](Call& call) { return Details(call, *board); });
   server.RegisterCommand("4002", [board](Call& call) { return Attachment(call, *board); });
   server.RegisterCommand("4014", [board](Call& call) { return Withdraw(call, *board, false); });

@@ -110,10 +110,12 @@ void ScenarioClock::Start(const std::string& scenarioDay, const std::string& sce
   if (!time.empty()) {
     at = SecondsOfDay(time);
     if (at < 0) throw std::invalid_argument("the run's time is no time of day (hh:mm:ss): " + time);
-  } else if (!own && runDay == machineDay && machineSeconds >= kSessionOpens && machineSeconds < kSessionCloses) {
+  } else if (!own && runDay == machineDay &&
+             ((machineSeconds >= kSessionOpens && machineSeconds < kBreakStarts - kLeastAhead) ||
+              (machineSeconds >= kBreakEnds && machineSeconds < kSessionCloses - kLeastAhead))) {
     at = machineSeconds;
   } else {
-    at = std::min(written >= 0 ? written : kSessionOpens, kLatestStart);
+    at = std::max(kBreakEnds, std::min(written >= 0 ? written : kSessionOpens, kLatestStart));
   }
   std::lock_guard<std::mutex> g(lock_);
   scenarioDay_ = scenario;
@@ -133,16 +135,23 @@ bool ScenarioClock::SessionOpen() const {
   std::lock_guard<std::mutex> g(lock_);
   if (runDay_ < 0) return false;
   const long seconds = held_.empty() ? RunningSeconds() : SecondsOfDay(held_.substr(8));
-  return seconds >= kSessionOpens && seconds < kSessionCloses;
+  return (seconds >= kSessionOpens && seconds < kBreakStarts) || (seconds >= kBreakEnds && seconds < kSessionCloses);
+}
+
+bool ScenarioClock::InBreak() const {
+  std::lock_guard<std::mutex> g(lock_);
+  if (runDay_ < 0) return false;
+  const long seconds = held_.empty() ? RunningSeconds() : SecondsOfDay(held_.substr(8));
+  return seconds >= kBreakStarts && seconds < kBreakEnds;
 }
 
 std::optional<std::chrono::steady_clock::time_point> ScenarioClock::NextSessionChange() const {
   std::lock_guard<std::mutex> g(lock_);
   if (runDay_ < 0) return std::nullopt;
   const long seconds = RunningSeconds();
-  const long next = seconds < kSessionOpens ? kSessionOpens : seconds < kSessionCloses ? kSessionCloses : -1;
-  if (next < 0) return std::nullopt;
-  return started_ + std::chrono::seconds(next - startSeconds_);
+  for (long change : {kSessionOpens, kBreakStarts, kBreakEnds, kSessionCloses})
+    if (seconds < change) return started_ + std::chrono::seconds(change - startSeconds_);
+  return std::nullopt;
 }
 
 void ScenarioClock::Fix(const std::string& clock14) {

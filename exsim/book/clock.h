@@ -3,10 +3,12 @@
 // place on a trading day of its own: the day it starts on when that is a business day of the
 // market, else the next business day. Its clock runs in real time from its start: at the time
 // it is given; else, on the machine's own business day within the session, at the machine's
-// time; else early in the session, at the scenario's time with at least five hours of the
-// session ahead (kLatestStart). The session opens at 09:00:00 and closes at 16:30:00; a run
-// started outside it (a time given before the opening or after the close) starts a closed
-// market, which opens at the opening.
+// time; else at the afternoon's opening (13:30:00) or, for a scenario written later, at the
+// scenario's time with two hours of the session ahead at the least (kLatestStart), so that a
+// trader has hours of trading without a break. The session opens at 09:00:00, breaks from
+// 12:00:00 to 13:30:00 and closes at 16:30:00; a run started outside it (a time given before
+// the opening, in the break or after the close) starts a closed market, which opens at the
+// opening or at the break's end.
 // The scenario's dates are moved to the run's day by their kind when the scenario is loaded
 // (scenario.h), so that the rows the scenario dates on its day are the run's, and the server's
 // date (login, initial data, clock pushes, every record a run makes) is the run's day.
@@ -20,6 +22,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace exsim {
 
@@ -32,6 +35,15 @@ std::string DayText(long day);
 // The market's business days (calendar.cpp): the China interbank market's calendar, its
 // weekends, public holidays and the weekend days it works.
 bool IsBusinessDay(long day);
+// A day the market keeps otherwise than its weekday says: a weekday it is closed on (open
+// false), or a Saturday or Sunday it works (open true).
+struct MarketDay {
+  long day = 0;
+  bool open = false;
+};
+// The market's days beyond the library's (the scenario's calendar.txt), in place of those set
+// before; an empty set gives the library's calendar alone.
+void SetMarketDays(const std::vector<MarketDay>& days);
 // The day itself when it is a business day, else the next business day.
 long NextBusinessDay(long day);
 // The day `count` business days after a day (before it when negative); a day that is no
@@ -44,10 +56,14 @@ long BusinessDaysBetween(long from, long to);
 // Seconds since midnight of "hh:mm:ss" or "hhmmss"; -1 when the text is no time of day.
 long SecondsOfDay(const std::string& time);
 
-// The trading session of every business day, and the latest time a run that is given none
-// starts at outside the session: five hours before the close.
+// The trading session of every business day, with its midday break, and the latest time a run
+// that is given none starts at outside the session: two hours of the afternoon ahead.
 constexpr long kSessionOpens = 9 * 3600, kSessionCloses = 16 * 3600 + 30 * 60;
-constexpr long kLatestStart = kSessionCloses - 5 * 3600;
+constexpr long kBreakStarts = 12 * 3600, kBreakEnds = 13 * 3600 + 30 * 60;
+constexpr long kLatestStart = kSessionCloses - 2 * 3600;
+// The least of a morning or an afternoon a run started at the machine's time has ahead of it; a
+// machine's time closer to the break or the close starts the run as one outside the session.
+constexpr long kLeastAhead = 15 * 60;
 
 // The times of day of the scenario's trading day as the run keeps them. The scenario is
 // written at `written` (seconds since midnight), the run starts at `now`. A run that starts
@@ -74,8 +90,8 @@ class ScenarioClock {
   // its day whatever it is. The clock starts at the time given, at any time of the day; without
   // one, at the machine's time when the run's day is the machine's and the machine's time lies
   // within the session, else at the scenario's time (the session's opening when it names none)
-  // but kLatestStart at the latest; and runs on. Throws std::invalid_argument on a bad day or
-  // time.
+  // but kLatestStart at the latest, and the afternoon's opening at the earliest; and runs on.
+  // Throws std::invalid_argument on a bad day or time.
   void Start(const std::string& scenarioDay, const std::string& scenarioTime, const std::string& day,
              const std::string& time);
   // Days from the scenario's day to the run's (0 when the scenario names no day).
@@ -100,10 +116,12 @@ class ScenarioClock {
   std::string DayIso(long days) const;
   long BusinessDay(long days) const;
   // Whether the market trades: the running clock (a fixed one aside) within the session of the
-  // run's day (a business day, or the scenario's own day).
+  // run's day (a business day, or the scenario's own day), not in its midday break.
   bool SessionOpen() const;
-  // When the running clock next opens or closes the session; nullopt when it does neither
-  // before the end of the run's day.
+  // Whether the running clock stands in the session's midday break (12:00:00 to 13:30:00).
+  bool InBreak() const;
+  // When the running clock next opens, breaks, reopens or closes the session; nullopt when it
+  // does none of them before the end of the run's day.
   std::optional<std::chrono::steady_clock::time_point> NextSessionChange() const;
   // A fixed clock (yyyymmddhhmmss) answered instead of the running one; empty: running.
   void Fix(const std::string& clock14);

@@ -205,6 +205,12 @@ bool SettlesOnBusinessDay(const AnsiString& day) {
   return d.empty() || d == "19000101" || d == "1900-01-01" || !DayOf(d, n) || IsBusinessDay(n);
 }
 
+AnsiString BusinessDayRefusal(std::initializer_list<std::pair<const char*, AnsiString>> days) {
+  for (const auto& [caption, day] : days)
+    if (!SettlesOnBusinessDay(day)) return AnsiString(caption) + "不是交易日";
+  return "";
+}
+
 long DaysBetween(const AnsiString& from, const AnsiString& to) {
   long a = 0, b = 0;
   return DayOf(from, a) && DayOf(to, b) ? b - a : 0;

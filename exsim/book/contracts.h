@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,9 @@ AnsiString TermEnd(const AnsiString& day, long days);
 // none) is a business day of the market's calendar; a day that is no date is left to the
 // declaration's own checks.
 bool SettlesOnBusinessDay(const AnsiString& day);
+// The exchange's refusal of the first of a declaration's days (caption and day) that is no
+// business day, "<caption>不是交易日"; empty when each is one.
+AnsiString BusinessDayRefusal(std::initializer_list<std::pair<const char*, AnsiString>> days);
 // The days from one day to another (either form); 0 when either is no day.
 long DaysBetween(const AnsiString& from, const AnsiString& to);
 // The columns of a record that hold a repo's terms.

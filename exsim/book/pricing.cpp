@@ -222,9 +222,12 @@ Priced PriceAt(const CouponSchedule& c, double net, long settle) {
   Priced p;
   p.full = net;
   if (!c.Bears(settle)) return p;
-  p.interest = std::round(AccruedInterest(c, settle) * 10000.0) / 10000.0;
+  // the interest and the full price are shown to 4 places; the yield is solved from the full
+  // price before that rounding
+  const double accrued = AccruedInterest(c, settle);
+  p.interest = std::round(accrued * 10000.0) / 10000.0;
   p.full = net + p.interest;
-  p.yield = YieldOf(c, settle, p.full);
+  p.yield = YieldOf(c, settle, net + accrued);
   return p;
 }
 

@@ -40,7 +40,7 @@ double YieldOf(const CouponSchedule& schedule, long settle, double full);
 
 // The pricing of a security at a net price on a settlement day: the accrued interest (to four
 // decimals, as every view writes it), the full price (net + that interest) and the yield of the
-// full price; a security that bears no interest that day has none and no yield.
+// full price before the interest is rounded; a security that bears no interest that day has none and no yield.
 struct Priced {
   double interest = 0, full = 0;
   std::optional<double> yield;

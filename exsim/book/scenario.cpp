@@ -435,6 +435,28 @@ void AddDerivedTables(Scenario& s) {
     t.columns = {"TRADER", "ACCOUNT"};
     for (const Trader& tr : s.traders) t.rows.push_back({tr.id, tr.defaultAccount});
   }
+  // a CDX lifecycle declaration names its contract's terms: they are the contract's, whatever
+  // the declaration's row states
+  if (const auto contracts = s.tables.find("cdxlifecontracts"); contracts != s.tables.end()) {
+    const Table& k = contracts->second;
+    std::map<AnsiString, const std::vector<AnsiString>*> byNumber;
+    for (const auto& row : k.rows) byNumber.emplace(Trim(k.Value(row, "EXEC_NO")), &row);
+    static const char* const kTerms[] = {"STARTDATE", "DEADLINE",  "LIMIT",     "CAPITAL",       "PAYWAY",
+                                         "SETTLE_MODE", "PROTECTRATE", "STDRATE", "INTERESTLEVEL", "FRONTDATE",
+                                         "FRONTWAY",  "REFERENCEBODY", "REFERENCELEVEL"};
+    for (const char* name : {"cdxterminations", "cdxsettlements", "cdxeventsettles"}) {
+      const auto declared = s.tables.find(name);
+      if (declared == s.tables.end()) continue;
+      Table& t = declared->second;
+      for (auto& row : t.rows) {
+        const auto contract = byNumber.find(Trim(t.Value(row, "EXEC_NO")));
+        if (contract == byNumber.end()) continue;
+        for (const char* term : kTerms)
+          if (const int at = t.Column(term); at >= 0 && k.Column(term) >= 0)
+            row[static_cast<size_t>(at)] = k.Value(*contract->second, term);
+      }
+    }
+  }
 }
 
 Scenario LoadScenario(const std::string& folder) {
@@ -443,7 +465,28 @@ Scenario LoadScenario(const std::string& folder) {
   Scenario s;
   s.folder = folder;
 
-  fs::path f = dir / "traders.txt";
+  // the market's closed weekdays and working weekend days (yyyy-mm-dd closed|open [...]): every
+  // business day the scenario's dates and the run count on is of this calendar
+  fs::path f = dir / "calendar.txt";
+  std::vector<MarketDay> marketDays;
+  for (const auto& [n, line] : Lines(f)) {
+    const std::vector<AnsiString> items = SplitGbk(Trim(line), ' ');
+    const AnsiString date = items.empty() ? AnsiString() : Trim(items[0]);
+    long day = 0;
+    if (date.size() != 10 || date[4] != '-' || date[7] != '-' ||
+        !DayNumber(date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2), day))
+      Bad(f, n, "expected a day yyyy-mm-dd: " + date);
+    const AnsiString kind = items.size() > 1 ? Trim(items[1]) : AnsiString();
+    if (kind != "closed" && kind != "open") Bad(f, n, "expected closed or open after the day");
+    // day 0, 1970-01-01, was a Thursday
+    const bool weekend = (day % 7 + 7 + 3) % 7 >= 5;
+    if (kind == "closed" && weekend) Bad(f, n, date + " is a Saturday or Sunday: closed already");
+    if (kind == "open" && !weekend) Bad(f, n, date + " is a weekday: open already");
+    marketDays.push_back({day, kind == "open"});
+  }
+  SetMarketDays(marketDays);
+
+  f = dir / "traders.txt";
   std::map<AnsiString, int> traderLines;
   for (const auto& [n, line] : Lines(f)) {
     auto items = SplitGbk(line, '~');
@@ -556,7 +599,7 @@ Scenario LoadScenario(const std::string& folder) {
     std::vector<AnsiString> record = SplitGbk(line, '~');
     if (record.size() != 30) Bad(f, n, "a record of the bond information needs 30 fields");
     const std::vector<AnsiString>* sec = security(record[0]);
-    if (!sec || Trim(record[1]) != Trim((*sec)[1])) Bad(f, n, "no security of the list: " + record[0] + " " + record[1]);
+    if (!sec || Trim(record[1]) != Trim((*sec)[1])) Bad(f, n, "no security of the list: " + record[0] + " " + GbkToUtf8(record[1]));
     long maturity = 0, stated = 0;
     DayOf((*sec)[5], maturity);
     const auto terms = s.coupons.find(Trim(record[0]));
@@ -646,8 +689,9 @@ Scenario LoadScenario(const std::string& folder) {
       const Table& t = s.tables[name];
       for (const char* column : {"BOND_ID", "BONDID", "PARTICIPANT"}) {
         const int at = t.Column(column);
-        // BONDID: the holder counts of the negotiated bonds name securities of the scenario
-        if (at < 0 || (std::string(column) == "BONDID" && name != "ppbholders")) continue;
+        // BONDID: the holder counts of the negotiated bonds and the ABS trades name securities of
+        // the scenario
+        if (at < 0 || (std::string(column) == "BONDID" && name != "ppbholders" && name != "abstrades")) continue;
         for (size_t i = 0; i < t.rows.size(); ++i) {
           const AnsiString v = Trim(t.rows[i][static_cast<size_t>(at)]);
           const bool bond = std::string(column) != "PARTICIPANT";

@@ -454,6 +454,8 @@ Reply DeclareLifecycle(const Lifecycle& l, Call& c) {
     return Reply::AppError(code, "证券账户或交易单元不符");
   const AnsiString payDay = IsoDay(f[l.payDayField]);
   if (payDay.empty()) return Reply::AppError(code, "日期格式错误");
+  if (const AnsiString refusal = contracts::BusinessDayRefusal({{"支付日", payDay}}); !refusal.empty())
+    return Reply::AppError(code, refusal);
   // the open contract of the participant, on the declared side
   if (const AnsiString refusal = contracts::Refusal(c.server, contracts::Cds(), f[1], OfParticipant(s, *me));
       !refusal.empty())

@@ -239,6 +239,15 @@ void AddContractStatement(Exchange& server, const Record& k) {
   });
 }
 
+// The number of the next CDX contract or contract trade: one series over the day's contracts
+// and the open contracts, apart from the CDS contracts' (300001 on).
+long long NextCdxNumber(BusinessState& s) {
+  long long number = 200001;
+  for (const char* table : {"cdxcontracts", "cdxlifecontracts"})
+    s.WithTable(table, [&](Table& t) { number = BusinessState::NextNumber(t, "EXEC_NO", number); });
+  return number;
+}
+
 // A confirmed declaration becomes a contract of the day (cdxcontracts, which the contract and
 // the trade queries read): both sides as the declaration query by party shows them, the terms
 // as declared.
@@ -267,10 +276,8 @@ void Conclude(BusinessState& s, const Record& d, const Trader&) {
   v["B_NO"] = d["ORDERNO"];
   v["S_NO"] = d["REQUESTNO"];
   v["REFERENCELEVEL"] = d["REFERENCELEVEL"];
-  s.WithTable("cdxcontracts", [&](Table& t) {
-    v["EXEC_NO"] = std::to_string(std::max(300000LL, Next(t, "EXEC_NO")));
-    t.rows.push_back(RowOf(t, v));
-  });
+  v["EXEC_NO"] = std::to_string(NextCdxNumber(s));
+  s.WithTable("cdxcontracts", [&](Table& t) { t.rows.push_back(RowOf(t, v)); });
   AddContractStatement(s.server(), v);
   // the open contract whose lifecycle the two sides declare
   for (const char* term : {"BONDKIND", "DEBTPOINT", "POINTELSE"}) v[term] = d[term];
@@ -333,8 +340,9 @@ Reply OwnIntentions(Call& c) {
   AnsiString text;
   c.server.WithTable("cdxintentions", [&](Table* t) {
     if (!t) return;
+    // the participant's standing quotes: a withdrawn one stays in the query as "W", not here
     for (const auto& row : t->rows) {
-      if (t->Value(row, "PARTICIPANT") != participant) continue;
+      if (t->Value(row, "PARTICIPANT") != participant || Trim(t->Value(row, "STATUS")) != "O") continue;
       std::vector<std::string> f;
       for (const auto& col : kIntentionFields) f.push_back(t->Value(row, col));
       text += (text.empty() ? "" : "^") + Join(f, '~');
@@ -402,10 +410,12 @@ Reply Withdraw(Call& c) {
   AnsiString board;
   c.server.WithTable("cdxintentions", [&](Table* t) {
     if (!t) return;
-    for (auto it = t->rows.begin(); it != t->rows.end(); ++it)
-      if (!key.empty() && t->Value(*it, "SBNUM") == key && t->Value(*it, "PARTICIPANT") == trader->participant) {
-        board = "n~D~" + RecordText(RecordOf(*t, *it), CdxIntentionBoardColumns());
-        t->rows.erase(it);
+    // the quote is kept, withdrawn ("W"), for the day's query
+    for (auto& row : t->rows)
+      if (!key.empty() && t->Value(row, "SBNUM") == key && t->Value(row, "PARTICIPANT") == trader->participant &&
+          Trim(t->Value(row, "STATUS")) == "O") {
+        board = "n~D~" + RecordText(RecordOf(*t, row), CdxIntentionBoardColumns());
+        if (const int status = t->Column("STATUS"); status >= 0) row[static_cast<size_t>(status)] = "W";
         found = true;
         return;
       }
@@ -821,6 +831,7 @@ bool ReadRequest(const Process& p, const std::vector<std::string>& f, std::map<s
                  AnsiString& failure) {
   const AnsiString day = IsoDay(f[p.kind == 'Y' ? 10 : 6]);
   if (day.empty()) return failure = "日期格式错误", false;
+  if (failure = contracts::BusinessDayRefusal({{"支付日", day}}); !failure.empty()) return false;
   v["TER_DATE"] = v["TERDATE"] = day;
   if (p.kind == 'W') {
     if (failure = contracts::AmountRefusal(f[7], "提前终止结算金额"); !failure.empty()) return false;
@@ -1100,10 +1111,7 @@ void RegisterCdxLifecycleCommands(Exchange& server) {
       r["STATUS"] = p->ended;
       r["MARK"] = p->mark;
       r["B_NO"] = r["S_NO"] = "";
-      long long number = 200001;
-      for (const char* table : {"cdxcontracts", "cdxlifecontracts"})
-        s.WithTable(table, [&](Table& t) { number = BusinessState::NextNumber(t, "EXEC_NO", number); });
-      r["EXEC_NO"] = std::to_string(number);
+      r["EXEC_NO"] = std::to_string(NextCdxNumber(s));
       s.WithTable("cdxcontracts", [&](Table& t) { t.rows.push_back(RowOf(t, r)); });
     };
     server.State().AddFamily(std::move(family));

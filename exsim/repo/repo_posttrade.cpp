@@ -313,6 +313,8 @@ Reply DeclareTermination(Call& c) {
   if (f.size() != 16) return Reply::AppError("E1159", "申报字段数不正确");
   const DeclaredContract d = FindContract(c, f[0], f[2], f[5], f[6], f[7], f[4]);
   if (!d.failure.empty()) return Reply::AppError("E1159", d.failure);
+  if (const AnsiString refusal = contracts::BusinessDayRefusal({{"提前终止日期", f[9]}}); !refusal.empty())
+    return Reply::AppError("E1159", refusal);
   // a termination names what is paid back
   if (const AnsiString refusal = contracts::AmountRefusal(f[3], "实际结算金额"); !refusal.empty())
     return Reply::AppError("E1159", refusal);
@@ -485,6 +487,11 @@ Reply DeclareContinue(Call& c) {
   if (!d.failure.empty()) return Reply::AppError("E1147", d.failure);
   // only a contract due today is rolled over
   if (Trim(d.V("MATURE_STATUS")) != "D") return Reply::AppError("E1147", "合约未到期，不能续做");
+  // the new contract's days: its maturity and the settlement of its maturity
+  if (const AnsiString refusal =
+          contracts::BusinessDayRefusal({{"续做回购到期日", f[10]}, {"续做到期结算日", f[11]}});
+      !refusal.empty())
+    return Reply::AppError("E1147", refusal);
   return Declared(c, kRollovers, RolloverOf, d, f, "E1147");
 }
 

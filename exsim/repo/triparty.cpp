@@ -551,10 +551,14 @@ Reply Intend(Call& c) {
   if (baskets.empty() || std::to_string(baskets.size()) != f[7]) return Refuse("1170", "篮子数据错误");
   BusinessState& s = c.server.State();
   const std::string now = s.Clock().NowIso();
+  // the rate as every view of the intentions writes it, to three places
+  char* end = nullptr;
+  const double rate = std::strtod(f[1].c_str(), &end);
+  const AnsiString rateText = !f[1].empty() && end && *end == 0 ? figure::Rate(rate) : AnsiString(f[1]);
   Record q;
   const std::map<std::string, AnsiString> values = {
       {"HG_DATE", now.substr(0, 10)}, {"HG_TIME", now.substr(11)},  {"DIR", f[0]},
-      {"HG_RATE", f[1]},              {"HG_TERM", f[2]},           {"HG_FRISTJE", f[3].empty() ? "0" : f[3]},
+      {"HG_RATE", rateText},              {"HG_TERM", f[2]},           {"HG_FRISTJE", f[3].empty() ? "0" : f[3]},
       {"HG_ACCOUNT", f[5]},           {"HG_FIRMID", f[6]},         {"BASKET", f[8]},
       {"HG_SUPP_NAME", s.ParticipantName(trader->participant)},    {"HG_TRADER_CODE", trader->id},
       {"HG_STATUS", status::Waiting}, {"PARTICIPANT", trader->participant}};

@@ -273,6 +273,8 @@ Reply DeclareTermination(Call& c) {
   if (f.size() != 17) return Reply::AppError("E1185", "申报字段数不正确");
   const DeclaredContract d = FindContract(c, f[1], f[4], f[5], f[6], f[3]);
   if (!d.failure.empty()) return Reply::AppError("E1185", d.failure);
+  if (const AnsiString refusal = contracts::BusinessDayRefusal({{"提前终止日期", f[10]}}); !refusal.empty())
+    return Reply::AppError("E1185", refusal);
   // a termination names what is paid back: the interest and the settlement amount. One on the
   // contract's deal day has no days of use (the entry leaves them and the interest empty): its
   // refusal names the term, not the interest
@@ -293,6 +295,11 @@ Reply DeclareContinue(Call& c) {
   if (!d.failure.empty()) return Reply::AppError("E1177", d.failure);
   // only a contract due today is rolled over
   if (Trim(d.V("MATURE_STATUS")) != "D") return Reply::AppError("E1177", "合约未到期，不能续做");
+  // the new contract's days: its maturity and the settlement of its maturity
+  if (const AnsiString refusal =
+          contracts::BusinessDayRefusal({{"续做回购到期日", f[9]}, {"续做到期结算日", f[10]}});
+      !refusal.empty())
+    return Reply::AppError("E1177", refusal);
   try {
     if (std::stold(f[12]) > std::stold(d.V("HG_CHENGJIAO")) + 1e-9L)
       return Reply::AppError("E1177", "续做金额不能大于原成交金额");

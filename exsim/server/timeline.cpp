@@ -178,10 +178,13 @@ void StandingState(Server& server, const AnsiString& firm, const std::function<v
   });
   if (!sfDeals.empty()) push(2023, Join(sfDeals, '^'));
   if (!firm.empty()) push(2011, OwnFirmQuotes(s, firm));
+  // the bulletins as they stand
+  if (const std::vector<AnsiString> bulletins = StandingBulletins(server); !bulletins.empty())
+    push(2009, Join(bulletins, '^'));
 }
 
 const std::vector<int>& StandingChannels() {
-  static const std::vector<int> channels = {2001, 2002, 2004, 2006, 2011, 2018, 2019, 2020, 2021, 2023, 2024};
+  static const std::vector<int> channels = {2001, 2002, 2004, 2006, 2009, 2011, 2018, 2019, 2020, 2021, 2023, 2024};
   return channels;
 }
 
@@ -191,18 +194,23 @@ namespace {
 // as pushed.
 void OpenTheDay(Server& server, std::map<AnsiString, AnsiString>& monitors) {
   BusinessState& s = server.State();
-  // a counterparty's quote on every board without one
+  // a counterparty's quote on every board without one, when the market is open: before the
+  // opening or in the break the timeline's first quotes come with the session
   std::set<AnsiString> quoted;
   for (const BoardQuote& q : s.Quotes())
     if (const auto* sec = s.Security(q.fields[0])) quoted.insert(Item(*sec, 3));
   const std::vector<const Trader*> firms = CounterpartyFirms(server);
   const auto securities = BoardSecurities(server);
-  for (size_t i = 0; i < securities.size() && !firms.empty(); ++i)
+  const bool open = s.Clock().SessionOpen();
+  for (size_t i = 0; open && i < securities.size() && !firms.empty(); ++i)
     if (quoted.insert(Item(*securities[i], 3)).second)
       s.PutQuote(CounterpartyQuote(s, *securities[i], *firms[0], i, s.PreviousClose(Item(*securities[i], 1)), 5000),
                  true);
-  // the market's standing state to all, each firm's own to its traders
-  StandingState(server, "", [&](int channel, const AnsiString& payload) { s.ToAll(channel, payload); });
+  // the market's standing state to all (the day's bulletins wait for every session from the
+  // server's start), each firm's own to its traders
+  StandingState(server, "", [&](int channel, const AnsiString& payload) {
+    if (channel != 2009) s.ToAll(channel, payload);
+  });
   for (const Participant& p : server.scenario().participants)
     StandingState(server, p.id, [&](int channel, const AnsiString& payload) {
       if (channel == 2004 || channel == 2011) s.ToFirm(p.id, channel, payload);
@@ -221,8 +229,10 @@ struct Market {
 };
 
 void Step(Server& server, Market& m) {
-  // the monitor follows the boards for the whole run, the market moves for its steps
+  // the monitor follows the boards for the whole run, the market moves for its steps while the
+  // session is open: neither before the opening, nor in the midday break, nor after the close
   PushMakerMonitors(server, m.monitors);
+  if (!server.State().Clock().SessionOpen()) return;
   if (m.left-- <= 0) return;
   ++m.steps;
   BusinessState& s = server.State();
@@ -235,7 +245,8 @@ void Step(Server& server, Market& m) {
   const std::vector<AnsiString>& sec = *securities[i];
   const AnsiString last = s.LastPrice(Item(sec, 1));
   const double base = last.empty() ? s.PreviousClose(Item(sec, 1)) : std::atof(last.c_str());
-  const double price = std::max(0.01, base + (draw(21) - 10) * 0.01);
+  // a step of at most a thousandth of the price, whatever the price is
+  const double price = std::max(0.0001, std::round(base * (1.0 + (draw(21) - 10) * 0.0001) * 10000.0) / 10000.0);
   const Trader& quoter = *firms[static_cast<size_t>(draw(static_cast<int>(firms.size())))];
   s.PutQuote(CounterpartyQuote(s, sec, quoter, i, price, 1000 * (1 + draw(9))));
   // every other step two counterparties deal on it
@@ -249,7 +260,7 @@ void Step(Server& server, Market& m) {
     d.sellTrader = firms[1 - buyer]->id;
     d.buyAccount = s.DefaultAccountOf(*firms[buyer]).first;
     d.sellAccount = s.DefaultAccountOf(*firms[1 - buyer]).first;
-    d.price = std::round(price * 10000.0) / 10000.0;  // as quoted
+    d.price = price;  // as quoted
     d.volume = 100 * (1 + draw(50));
     d.kind = DealKind::FirmQuote;
     m.lastDeal = s.AddDeal(d);

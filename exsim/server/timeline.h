@@ -38,8 +38,8 @@ void StartMarket(Server& server);
 
 // The day's standing state as a terminal that logs in must find it, one push a channel: the
 // boards' firm and pending quotes, the market information, the market's deals of the day, the
-// intention and contract boards, the day's tri-party deals, and for a firm (empty: none) its own
-// deals of the day and own firm quotes.
+// intention and contract boards, the day's tri-party deals, the bulletins as they stand, and for a
+// firm (empty: none) its own deals of the day and own firm quotes.
 void StandingState(Server& server, const AnsiString& firm, const std::function<void(int, const AnsiString&)>& push);
 // The channels StandingState fills: a session that logs in reads them from its standing state,
 // not from what the shared push logs still hold.

@@ -14,6 +14,7 @@
 #include "HttpParameter.h"
 #include "XmlGrid.h"
 #include "bond_terminal.h"
+#include "clock.h"
 #include "frmAuctionManageManyAdd.h"
 #include "frmAuctionQuoteManageMany.h"
 #include "grid_input.h"
@@ -145,9 +146,12 @@ TEST_F(AuctionMany, TheFillAsksTheYieldAndDatesTheSettlement) {
   EXPECT_FALSE(shownAtFill.empty());
   const QDate today = QDate::fromString(QString::fromStdString(Day()), QStringLiteral("yyyyMMdd"));
   EXPECT_EQ(bid->SETTLEDATE->Date(), today);
-  // The exchange's next trading day: the next weekday (its clock never stands on a weekend).
-  QDate next = today.addDays(1);
-  while (next.dayOfWeek() > 5) next = next.addDays(1);
+  // The exchange's next trading day, on the market's calendar (its clock never stands on a day
+  // the market is closed).
+  long day = 0;
+  ASSERT_TRUE(exsim::DayNumber(Day(), day));
+  const QDate next = QDate::fromString(QString::fromStdString(exsim::DayText(exsim::MoveBusinessDays(day, 1))),
+                                       QStringLiteral("yyyyMMdd"));
   sim->Push(2000, ToGbk(next.toString(QStringLiteral("yyyyMMdd"))) + "093000");
   ASSERT_TRUE(Until([&] { return ServerDateTime.substr(0, 10) == ToGbk(next.toString(Qt::ISODate)); }));
   bid = BidOn(w, "31");

@@ -75,7 +75,7 @@ TEST_F(CdxIntentions, TheHandEntryChecksAndPadsTheSpreads) {
     EXPECT_EQ(Boxes().front(), "录入成功！");
     // The manager came up with the new quote.
     ASSERT_NE(Manager(), nullptr);
-    EXPECT_GT(Keys(Manager()->Grid, "SBNUM").size(), 3u);
+    EXPECT_GT(Keys(Manager()->Grid, "SBNUM").size(), 2u);  // beside the two standing
     Settle();
   }
   // An empty tenor list is refused; the index and investor lists are not examined.
@@ -139,8 +139,8 @@ TEST_F(CdxIntentions, TheListShowsCodeTextsAndWithdrawsAfterTheQuestion) {
   EXPECT_TRUE(m->Grid->IsEmpty());  // loaded by RefreshData only
   EXPECT_EQ(Refusal([&] { m->Button("btDel")->click(); }), "请选择一条申报数据！");
   m->RefreshData();
-  EXPECT_EQ(Keys(m->Grid, "SBNUM"), (std::vector<AnsiString>{"1000", "1001", "1002", "1003"}));
-  EXPECT_EQ(GetRootAttribute(RowOf(m->Grid, "SBNUM", "1003"), "OURPARTIC", ""), "东方证券交易商&<研究>");
+  EXPECT_EQ(Keys(m->Grid, "SBNUM"), (std::vector<AnsiString>{"1001", "1002"}));  // the standing ones
+  EXPECT_EQ(GetRootAttribute(RowOf(m->Grid, "SBNUM", "1002"), "OURPARTIC", ""), "东方证券交易商&<研究>");
   struct Shown {
     const char *field, *code, *text;
   } shown[] = {{"CDXNAME", "0", "大型发行人信用指数"}, {"CDXNAME", "1", "民营企业信用指数"}, {"DEADLINE", "2", "1Y"},
@@ -161,12 +161,12 @@ TEST_F(CdxIntentions, TheListShowsCodeTextsAndWithdrawsAfterTheQuestion) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].msg, "1002");
   EXPECT_EQ((*boxes)->Boxes().back().text, "撤销成功！");
-  EXPECT_EQ(Keys(m->Grid, "SBNUM"), (std::vector<AnsiString>{"1000", "1001", "1003"}));
+  EXPECT_EQ(Keys(m->Grid, "SBNUM"), (std::vector<AnsiString>{"1001"}));
   // The same quote again, not the row that took its place: the server refuses, the list stays.
   (*boxes)->Clear();
   m->Button("btDel")->click();
   EXPECT_EQ((*boxes)->Boxes().back().text, "意向申报不存在");
-  EXPECT_EQ(Keys(m->Grid, "SBNUM"), (std::vector<AnsiString>{"1000", "1001", "1003"}));
+  EXPECT_EQ(Keys(m->Grid, "SBNUM"), (std::vector<AnsiString>{"1001"}));
 }
 
 }  // namespace

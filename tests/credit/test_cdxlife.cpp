@@ -352,11 +352,12 @@ TEST_F(CdxLifecycle, TheCloseOutTakesTheContractsOwnSideAndADateNotBeforeToday) 
   QTest::mouseClick(e->btn_commit, Qt::LeftButton);
   EXPECT_EQ(LastBox(), "了结日输入不正确！");
   EXPECT_TRUE(Sent("1282").empty());
-  p.edtPayDate->SetDate(today.addYears(3));
+  QDate later = today.addYears(3);  // the exchange takes a close-out on a business day only
+  while (later.dayOfWeek() > 5 || (later.month() == 1 && later.day() == 1)) later = later.addDays(1);
+  p.edtPayDate->SetDate(later);
   QTest::mouseClick(e->btn_commit, Qt::LeftButton);
   ASSERT_EQ(Sent("1282").size(), 1u);
-  EXPECT_EQ(Sent("1282")[0].msg,
-            "20240102~200004~T10201~S~A101000001~11001~" + CdsDay(today.addYears(3)) + "~~");
+  EXPECT_EQ(Sent("1282")[0].msg, "20240102~200004~T10201~S~A101000001~11001~" + CdsDay(later) + "~~");
   EXPECT_EQ(LastBox(), "合约了结申报成功！");
 
   // The deal number as a number: leading zeros go, zero reads back empty.

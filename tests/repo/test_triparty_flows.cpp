@@ -485,7 +485,7 @@ TEST_F(TriPartyTwoFirms, AnIntentionQuoteReachesTheOtherFirmsBoardAndQuery) {
   ASSERT_EQ(board.size(), 13u);
   EXPECT_EQ(board[3], "T10101");
   EXPECT_EQ(board[4], "B");
-  EXPECT_EQ(board[5], "2.8");
+  EXPECT_EQ(board[5], "2.800");  // to three places, as every intention's rate
   EXPECT_EQ(board[8], "02,");
   EXPECT_EQ(board[10], "A101000001");
   // muser's query of the day, every participant, waiting.

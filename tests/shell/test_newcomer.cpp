@@ -250,7 +250,8 @@ TEST_F(Newcomer, AnotherDayAnswersTheSameRows) {
   ASSERT_TRUE(exsim::DayNumber(sim->Clock().Today(), today));
   // whole weeks later: the weekdays, and with them the business days the scenario settles on, are
   // the first run's
-  const long later = 35;
+  long later = 35;
+  while (!exsim::IsBusinessDay(today + later)) later += 7;  // a day the market trades on
   exsim::Options o;
   o.date = exsim::DayText(today + later);
   o.scenarioDir = scenario;

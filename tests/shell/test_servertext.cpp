@@ -90,6 +90,9 @@ class ServerText : public TerminalTest {
         << U8(u8"019901~東區億債~01~Y~N~2029-01-02~3.25~100~019901A~億東區A~1~1~~~~~N~3.10~3.20~~100.00~~\n"
               u8"019902~債區東億~01~Y~N~2029-01-02~3.25~100~019902A~葉~1~1~~~~~N~3.10~3.20~~100.00~~\n");
     std::ofstream(scenario + "/coupons.txt", std::ios::binary | std::ios::app) << "019901~2023-01-02~1\n019902~2023-01-02~1\n";
+    // a bulletin of such a title on the exchange's list, which a login gets as it stands
+    std::ofstream(scenario + "/bulletins.txt", std::ios::binary | std::ios::app)
+        << U8(u8"6~G~億東區通知~2024-01-02 09:00:00~P~交易所|||~億~\n");
     // The simulator serves the scenario as it now stands.
     sim->Stop();
     exsim::Options o;
@@ -175,7 +178,6 @@ TEST_F(ServerText, OnePollOfSeveralChannelsRoutesEveryRecord) {
   // the quote stands on the exchange's boards, which a login gets as they stand
   sim->State().PutQuote(exsim::BoardQuote{'B', quote});
   sim->Push(2007, "U~I~R1~019901~區東億~100");
-  sim->Push(2009, "G~億東區通知~2024-01-02 09:00:00~7~P");
   LogIn("zuser", "zpass");
   ASSERT_TRUE(Until([&] { return !BoardRow("019901").empty() && !InboxRows().empty(); }));
   EXPECT_EQ(BoardRow("019901"), BuyRow(quote));
@@ -185,7 +187,7 @@ TEST_F(ServerText, OnePollOfSeveralChannelsRoutesEveryRecord) {
   XmlNode bulletin = CreateDOM(BulletinForm->Xml_bullitin->GetXml()).SelectSingleNode("//Record[@ID='7']");
   ASSERT_FALSE(bulletin.IsNull());
   EXPECT_EQ(bulletin.GetAttribute("TITLE"), "億東區通知");
-  EXPECT_EQ(bulletin.GetAttribute("TIME"), "2024-01-02 09:00:00");
+  EXPECT_EQ(bulletin.GetAttribute("TIME"), sim->Clock().TodayIso() + " 09:00:00");  // on the run's day
   // Each channel's number went where it belongs: the next poll asks from there.
   ASSERT_TRUE(Until([&] {
     auto sessions = sim->Sessions();

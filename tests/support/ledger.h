@@ -341,8 +341,8 @@ inline std::vector<std::string> Check(const Views& v, const Dealt& x) {
     if (exsim::Trim(got).empty() || std::fabs(std::atof(got.c_str()) - want) > tolerance)
       problems.push_back(view + " " + field + ": " + got + " (formula: " + std::to_string(want) + ")");
   };
-  // a yield shown: the yield of the full price, to four decimals
-  const double yieldOfFull = x.schedule.coupon > 0 ? YieldAt(x.schedule, x.settleDate, full) : 0;
+  // a yield shown: the yield of the full price before its interest is rounded, to four decimals
+  const double yieldOfFull = x.schedule.coupon > 0 ? YieldAt(x.schedule, x.settleDate, net + interest) : 0;
   auto yield = [&](const std::string& view, const std::string& got) {
     if (!(x.schedule.coupon > 0)) return;
     if (exsim::Trim(got).empty() || std::fabs(std::atof(got.c_str()) - yieldOfFull) > 0.00005 + 1e-9)

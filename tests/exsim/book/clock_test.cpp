@@ -1,7 +1,11 @@
 // The scenario clock: dates moved to the run's day, and the server's date taken from it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "clock.h"
@@ -39,9 +43,10 @@ TEST(ScenarioClock, TheDaysTimesComeBeforeTheRunsStart) {
 
 // Whenever it starts, a run trades: on the day it starts when that is a business day of the
 // market (the China interbank calendar), else on the next. Its clock starts at the time given,
-// whatever it is: one outside the session (09:00:00 to 16:30:00) starts a closed market. Given
-// none, on a day that is not the machine's, it starts early in the session: at the scenario's
-// time, with five hours of the session ahead at the least.
+// whatever it is: one outside the session (09:00:00 to 16:30:00) or in its midday break (12:00:00
+// to 13:30:00) starts a closed market. Given none, on a day that is not the machine's, it starts
+// where the afternoon lies ahead: at 13:30:00, or at the scenario's later time with two hours of
+// the session ahead at the least.
 TEST(ScenarioClock, ARunTradesOnABusinessDayAtTheTimeItIsGiven) {
   struct Case {
     const char* day;
@@ -56,18 +61,23 @@ TEST(ScenarioClock, ARunTradesOnABusinessDayAtTheTimeItIsGiven) {
       {"20261218", "01:04:00", "113000", "20261218", 3840, false},                // the night before the session
       {"20261218", "16:29:50", "113000", "20261218", 16 * 3600 + 29 * 60 + 50, true},
       {"20261218", "16:30:00", "113000", "20261218", 16 * 3600 + 30 * 60, false},  // the session closed
+      {"20261218", "11:59:00", "113000", "20261218", 11 * 3600 + 59 * 60, true},   // the morning's end
+      {"20261218", "12:00:00", "113000", "20261218", 12 * 3600, false},            // the midday break
+      {"20261218", "13:29:00", "113000", "20261218", 13 * 3600 + 29 * 60, false},
+      {"20261218", "13:30:00", "113000", "20261218", 13 * 3600 + 30 * 60, true},   // the afternoon
       {"20261219", "22:00:00", "113000", "20261221", 22 * 3600, false},  // a Saturday night: Monday's
       {"20261220", "10:00:00", "113000", "20261221", 10 * 3600, true},   // a Sunday morning: Monday
       {"20270101", "10:00:00", "113000", "20270104", 10 * 3600, true},   // New Year's Day
       {"20231002", "10:00:00", "113000", "20231007", 10 * 3600, true},   // the National Day week: the
       {"20231007", "10:00:00", "113000", "20231007", 10 * 3600, true},   // Saturday the market works
-      {"scenario", "", "113000", "20240102", 11 * 3600 + 30 * 60, true},  // the scenario's own day and time
+      {"scenario", "", "113000", "20240102", 13 * 3600 + 30 * 60, true},  // the scenario's own day: the afternoon
       {"scenario", "11:00:00", "113000", "20240102", 11 * 3600, true},
       {"scenario", "02:00:00", "113000", "20240102", 2 * 3600, false},
-      {"20250616", "", "100000", "20250616", 10 * 3600, true},            // no time: the scenario's
-      {"20250614", "", "100000", "20250616", 10 * 3600, true},            // a Saturday: Monday's
-      {"20250616", "", "153000", "20250616", 11 * 3600 + 30 * 60, true},  // five hours ahead at least
-      {"scenario", "", "153000", "20240102", 11 * 3600 + 30 * 60, true},
+      {"20250616", "", "100000", "20250616", 13 * 3600 + 30 * 60, true},  // no time: the afternoon's opening
+      {"20250614", "", "100000", "20250616", 13 * 3600 + 30 * 60, true},  // a Saturday: Monday's
+      {"20250616", "", "141500", "20250616", 14 * 3600 + 15 * 60, true},  // after the scenario's business
+      {"20250616", "", "153000", "20250616", 14 * 3600 + 30 * 60, true},  // two hours ahead at least
+      {"scenario", "", "153000", "20240102", 14 * 3600 + 30 * 60, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.day) + " " + c.time + " written " + c.written);
@@ -85,12 +95,12 @@ TEST(ScenarioClock, ARunTradesOnABusinessDayAtTheTimeItIsGiven) {
     DayNumber("20240102", scenario);
     EXPECT_EQ(clock.Shift(), run - scenario);
   }
-  ScenarioClock plain;  // a scenario that names no day nor time keeps its dates, opens at 09:00
+  ScenarioClock plain;  // a scenario that names no day nor time keeps its dates, the afternoon ahead
   plain.Start("", "", "20261219", "");
   EXPECT_EQ(plain.Today(), "20261221");
   EXPECT_EQ(plain.Shift(), 0);
-  EXPECT_GE(SecondsOfDay(plain.Now14().substr(8)), 9 * 3600);
-  EXPECT_LE(SecondsOfDay(plain.Now14().substr(8)), 9 * 3600 + 5);
+  EXPECT_GE(SecondsOfDay(plain.Now14().substr(8)), kBreakEnds);
+  EXPECT_LE(SecondsOfDay(plain.Now14().substr(8)), kBreakEnds + 5);
 
   ScenarioClock pinned;
   pinned.Start("20240102", "153000", "20261231", "10:00:00");
@@ -105,6 +115,89 @@ TEST(ScenarioClock, ARunTradesOnABusinessDayAtTheTimeItIsGiven) {
   EXPECT_THROW(bad.Start("20240102", "153000", "20250616", "25:00:00"), std::invalid_argument);
   EXPECT_THROW(bad.StartAt("1530"), std::invalid_argument);
   EXPECT_THROW(bad.StartAt("256000"), std::invalid_argument);
+}
+
+// The market's days are the scenario's: its calendar.txt adds the closed weekdays and the
+// weekend days the market works, as published for 2024 to 2026 and provisionally for 2027, to
+// the library's calendar, which knows none of them; every count of business days and a run's
+// day follow them.
+TEST(MarketCalendar, TheScenariosMarketDaysAreTheCalendars) {
+  auto day = [](const char* yyyymmdd) {
+    long n = 0;
+    EXPECT_TRUE(DayNumber(yyyymmdd, n)) << yyyymmdd;
+    return n;
+  };
+  SetMarketDays({});  // the library's calendar alone
+  EXPECT_TRUE(IsBusinessDay(day("20240212")));
+  EXPECT_TRUE(IsBusinessDay(day("20270208")));
+  EXPECT_FALSE(IsBusinessDay(day("20240204")));
+
+  LoadScenario(EXSIM_DEFAULT_SCENARIO);
+  struct Case {
+    const char* day;
+    bool business;
+  } cases[] = {
+      {"20240101", false}, {"20240204", true},  {"20240209", true},  {"20240212", false}, {"20240216", false},
+      {"20240218", true},  {"20240404", false}, {"20240501", false}, {"20240511", true},  {"20240610", false},
+      {"20240914", true},  {"20240917", false}, {"20241007", false}, {"20241012", true},  {"20241013", false},
+      {"20250126", true},  {"20250128", false}, {"20250204", false}, {"20250208", true},  {"20250505", false},
+      {"20250602", false}, {"20250928", true},  {"20251006", false}, {"20251008", false}, {"20251011", true},
+      {"20251009", true},  {"20260102", false}, {"20260104", true},  {"20260214", true},  {"20260223", false},
+      {"20260224", true},  {"20260228", true},  {"20260406", false}, {"20260504", false}, {"20260505", false},
+      {"20260509", true},  {"20260619", false}, {"20260920", true},  {"20260925", false}, {"20261007", false},
+      {"20261010", true},  {"20261228", true},  {"20261231", true},
+      // 2027, provisional
+      {"20270101", false}, {"20270104", true},  {"20270131", true},  {"20270205", false}, {"20270208", false},
+      {"20270212", false}, {"20270215", true},  {"20270220", true},  {"20270405", false}, {"20270503", false},
+      {"20270504", false}, {"20270505", true},  {"20270609", false}, {"20270915", false}, {"20270926", true},
+      {"20271001", false}, {"20271007", false}, {"20271008", true},  {"20271009", true},  {"20271010", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsBusinessDay(day(c.day)), c.business) << c.day;
+  // counts and moves over the closed days
+  EXPECT_EQ(DayText(NextBusinessDay(day("20270208"))), "20270215");
+  EXPECT_EQ(DayText(NextBusinessDay(day("20270101"))), "20270104");
+  EXPECT_EQ(DayText(MoveBusinessDays(day("20270204"), 1)), "20270215");
+  EXPECT_EQ(DayText(MoveBusinessDays(day("20260930"), 1)), "20261008");
+  EXPECT_EQ(DayText(MoveBusinessDays(day("20240202"), 1)), "20240204");  // the Sunday it works
+  EXPECT_EQ(BusinessDaysBetween(day("20260213"), day("20260224")), 2);   // 02-14 and 02-24
+  // a run started on a closed weekday trades on the next business day
+  for (const auto& [start, runDay] : {std::pair{"20270208", "20270215"}, std::pair{"20260504", "20260506"},
+                                      std::pair{"20251001", "20251009"}, std::pair{"20270131", "20270131"}}) {
+    ScenarioClock clock;
+    clock.Start("20240102", "113000", start, "10:00:00");
+    EXPECT_EQ(clock.Today(), runDay) << start;
+  }
+}
+
+// A line of the market's days that is no such day stops the start with its file and line.
+TEST(MarketCalendar, AWrongLineNamesTheFileAndLine) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("calendar-" + std::to_string(::getpid()));
+  struct Case {
+    const char* line;
+    const char* cause;
+  } cases[] = {
+      {"2027-02-06 closed", "Saturday or Sunday"},
+      {"2027-02-08 open", "weekday"},
+      {"2027-02-30 closed", "yyyy-mm-dd"},
+      {"2027-02-08 shut", "closed or open"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(EXSIM_DEFAULT_SCENARIO, dir, std::filesystem::copy_options::recursive);
+    {
+      std::ofstream out(dir / "calendar.txt", std::ios::app);
+      out << c.line << "\n";
+    }
+    try {
+      LoadScenario(dir.string());
+      ADD_FAILURE() << c.line << " was taken";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("calendar.txt:"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.cause), std::string::npos) << e.what();
+    }
+  }
+  std::filesystem::remove_all(dir);
+  LoadScenario(EXSIM_DEFAULT_SCENARIO);  // the calendar as the next test finds it
 }
 
 // The run's clock runs on from its start whatever the machine's clock does, and stays on the

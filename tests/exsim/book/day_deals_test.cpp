@@ -134,6 +134,35 @@ TEST(DayDeals, EveryScenarioDealIsOneDealInEveryViewOfBothFirms) {
   sim.Stop();
 }
 
+// Every security's history ends where its day begins: the first deal of the day stands within a
+// tenth of a percent of the history's last close, the previous close every view shows.
+TEST(DayDeals, EverySecuritysHistoryEndsWhereItsDayBegins) {
+  Server sim(OnAFriday());
+  sim.Start();
+  std::map<std::string, const ScenarioDeal*> first;
+  for (const ScenarioDeal& d : sim.scenario().deals)
+    if (auto& f = first[d.code]; !f || d.time < f->time) f = &d;
+  ASSERT_FALSE(first.empty());
+  for (const auto& [code, d] : first) {
+    const double close = sim.State().PreviousClose(code);
+    EXPECT_NEAR(d->price / close, 1.0, 0.001) << code << " opens at " << d->price << " after a close of " << close;
+  }
+  sim.Stop();
+}
+
+// A deal's number names one deal: no connect deal the scenario states bears the number of a deal
+// of the book (its market deals, its auction awards).
+TEST(DayDeals, NoTwoDealsShareANumber) {
+  Server sim(OnAFriday());
+  sim.Start();
+  std::set<std::string> book;
+  for (const Deal& d : sim.State().Deals()) EXPECT_TRUE(book.insert(Trim(d.number)).second) << d.number;
+  const Table connect = sim.GetTable("otodealdetails");
+  ASSERT_FALSE(connect.rows.empty());
+  for (const auto& row : connect.rows) EXPECT_FALSE(book.count(Trim(connect.Value(row, "NO")))) << connect.Value(row, "NO");
+  sim.Stop();
+}
+
 // Started at any time of the day before the scenario's own (here its end), a run has the day's
 // business of the scenario before its clock, in the order it was dealt: the market's and the
 // firm's deals, the boards' quotes, the tri-party deals and RFQs a login gets, and every time of
@@ -160,7 +189,9 @@ TEST(DayDeals, NothingALoginGetsIsStampedAfterTheClock) {
   sim.Start();
   if (!*run.time) {
     EXPECT_TRUE(sim.Clock().SessionOpen());
-    EXPECT_GE(kSessionCloses - SecondsOfDay(sim.Clock().Now14().substr(8)), 5 * 3600 - 5);
+    // the afternoon ahead of it, without a break
+    EXPECT_GE(SecondsOfDay(sim.Clock().Now14().substr(8)), kBreakEnds);
+    EXPECT_GE(kSessionCloses - SecondsOfDay(sim.Clock().Now14().substr(8)), 2 * 3600 - 5);
   }
   OtherTrader z = OtherTrader::LogIn(sim, *sim.scenario().FindTrader("zuser"));
   ASSERT_FALSE(z.WaitFor(2004, [](const std::string&) { return true; }).empty());

@@ -73,7 +73,11 @@ TEST(BondPricing, AccruedInterestFullPriceAndYieldAtPointsOfTheCouponPeriod) {
     const double full = b.net + std::round(byHand * 10000.0) / 10000.0;
     EXPECT_EQ(figure::Price(p.full), figure::Price(full));
     ASSERT_TRUE(p.yield.has_value());
-    EXPECT_EQ(figure::Yield(*p.yield), figure::Yield(ledger::YieldAt(stated, b.settle, full)));
+    // the yield of the full price before its interest is rounded to the four places shown
+    EXPECT_EQ(figure::Yield(*p.yield), figure::Yield(ledger::YieldAt(stated, b.settle, b.net + byHand)));
+    EXPECT_NEAR(*p.yield, ledger::YieldAt(stated, b.settle, b.net + byHand), 1e-9);
+    if (std::fabs(full - (b.net + byHand)) > 1e-7)
+      EXPECT_GT(std::fabs(*p.yield - ledger::YieldAt(stated, b.settle, full)), 1e-9);
   }
   // a settlement on or after the maturity, or before the value date, bears no interest nor yield
   CouponSchedule c{Day("20230315"), Day("20280315"), 2.80, 1};
@@ -166,7 +170,8 @@ TEST(BondPricing, ARunPricesEachBondByItsTermsWhateverDayItStarts) {
       const ledger::Schedule s = ledger::ScheduleOf(sim, code);
       EXPECT_EQ(got.interest0, figure::Price(ledger::AccruedInterest(s, today)));
       EXPECT_EQ(got.interest1, figure::Price(ledger::AccruedInterest(s, t1)));
-      const double full = 100.5 + std::round(ledger::AccruedInterest(s, t1) * 10000.0) / 10000.0;
+      // the yield of the full price before its interest is rounded to the four places shown
+      const double full = 100.5 + ledger::AccruedInterest(s, t1);
       EXPECT_EQ(got.yield1, figure::Yield(ledger::YieldAt(s, t1, full)));
     }
     if (std::string(r.day) == "scenario") ownDay = read;

@@ -8,7 +8,9 @@
 // its quote; every bid shows its auction's best price; a CDX intention quote reaches the boards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -492,6 +494,140 @@ TEST_F(RunRecords, ACdxIntentionQuoteReachesEveryBoardAndLeavesIt) {
   ASSERT_EQ(z.Post("1269", f[4]), "");
   const std::string removed = q.WaitFor(2024, [](const std::string& r) { return r.rfind("n~D~", 0) == 0; });
   EXPECT_EQ(Split(removed, '~').size() > 4 ? Split(removed, '~')[4] : "", f[4]) << removed;
+  // withdrawn, it leaves the own list and stays in the day's query as "W", once: the firm's and
+  // the market's (muser, every participant)
+  EXPECT_EQ(z.Query("3212101").find(f[4] + "~"), AnsiString::npos);
+  const std::string day = server->Clock().Today();
+  OtherTrader m(*server, "muser");
+  for (auto [trader, firm] : {std::pair<OtherTrader*, const char*>{&z, "101"}, {&m, "0"}}) {
+    const AnsiString listed = trader->Query("3213" "1~30~0~" + std::string(firm) + "~0~~~" + day + "~" + day + "~W~a~a~");
+    int seen = 0;
+    for (const std::string& r : Split(listed.substr(std::min<size_t>(10, listed.size())), '^'))
+      if (const auto g = Split(r, '~'); g.size() == 11 && g[2] == f[4]) {
+        ++seen;
+        EXPECT_EQ(g[10], "W") << r;
+        EXPECT_EQ(g[3] + "~" + g[4] + "~" + g[5] + "~" + g[6], "0~2~80~70") << r;
+      }
+    EXPECT_EQ(seen, 1) << firm << ": " << listed;
+  }
+  // and is withdrawn once
+  EXPECT_EQ(z.Post("1269", f[4]), "!!!E1269:意向申报不存在");
 }
 
+// Every day a declaration names for a settlement, a payment, a maturity or an auction is checked
+// on the market's calendar: New Year's Day 2027 and the Spring Festival's Monday are refused with
+// the exchange's business-day text, the next business day after each is taken.
+TEST_F(RunRecords, ADeclaredDayThatIsNoBusinessDayIsRefused) {
+  OtherTrader z(*server, "zuser");
+  struct Kind {
+    const char* command;
+    const char* caption;
+    std::function<std::string(const std::string&)> msg;  // the declaration on a day (yyyymmdd)
+  } kinds[] = {
+      {"1147", "续做回购到期日",  // an agreement repo's rollover, its new maturity and settlement
+       [](const std::string& day) {
+         return Join({"019001", "20231226", "50020", "B", "2.9", "7", "T10201", "A101000001", "11001", "20240102",
+                      day, day, "7", "480000", "480266.96", "266.96", "205.15", "80", "Y", "", "", "acct", ""},
+                     '~');
+       }},
+      {"1177", "续做回购到期日",  // a tri-party rollover
+       [](const std::string& day) {
+         return "20231226~91003~B~2.5~1~T10201~A101000001~11001~20240102~" + day + "~" + day +
+                "~1~1000000~1000068.49~68.49~479.45~N~1~01,~~~";
+       }},
+      {"1159", "提前终止日期",  // an agreement repo's early termination
+       [](const std::string& day) {
+         return "019001~20231201~50001~1000000~T10201~B~A101000001~11001~~" + day + "~30~30~3.5~1~~";
+       }},
+      {"1185", "提前终止日期",  // a tri-party early termination
+       [](const std::string& day) {
+         return "20231226~91001~1000479.45~T10201~B~A101000001~11001~2~01,03,~~" + day + "~7~7~2.5~479.45~~";
+       }},
+      {"1218", "支付日",  // a CDS contract's early termination and its payment
+       [](const std::string& day) { return "20240102~123~T10201~B~A101000001~11001~" + day + "~1000~1~2~~"; }},
+      {"1274", "支付日",  // a CDX contract's early termination
+       [](const std::string& day) { return "20240101~000123~T10201~B~A101000001~11001~" + day + "~100~1~2~~"; }},
+  };
+  for (const Kind& k : kinds) {
+    for (const char* closed : {"20270101", "20270208"})
+      EXPECT_EQ(z.Post(k.command, k.msg(closed)), std::string("!!!E") + k.command + ":" + k.caption + "不是交易日")
+          << k.command << " " << closed;
+    for (const char* open : {"20270104", "20270215"}) {
+      const AnsiString reply = z.Post(k.command, k.msg(open));
+      EXPECT_EQ(reply.find("不是交易日"), AnsiString::npos) << k.command << " " << open << ": " << reply;
+    }
+  }
+  // a rollover to the next business day is declared
+  const size_t rollovers = server->GetTable("repocontinues").rows.size();
+  EXPECT_EQ(z.Post("1147", kinds[0].msg("20270215")), "");
+  EXPECT_EQ(server->GetTable("repocontinues").rows.size(), rollovers + 1);
+}
+
+
+// A CDX declaration confirmed makes a contract numbered in the CDX contracts' own series, after
+// theirs: no CDS contract's or deal's number.
+TEST_F(RunRecords, AConfirmedCdxContractTakesANumberOfItsOwnFamily) {
+  OtherTrader z(*server, "zuser"), q(*server, "quser");
+  std::vector<std::string> f(61);
+  f[0] = "B", f[1] = "T10201", f[2] = "A101000001", f[3] = "11001", f[14] = "20240102", f[15] = "20270102",
+  f[16] = "3", f[17] = "5000", f[18] = "2", f[19] = "1", f[20] = "100", f[23] = "1", f[24] = "1", f[27] = "20240320",
+  f[28] = "1", f[32] = "S3V1", f[33] = "1", f[37] = "110", f[38] = "100", f[41] = "0", f[43] = "1", f[44] = "1",
+  f[45] = "N", f[52] = "25", f[57] = "0", f[59] = "N";
+  ASSERT_EQ(z.Post("1270", Join(f, '~') + "~~"), "");
+  const std::string key = LastOf(server->GetTable("cdxdeclarations"), "REQUESTNO");
+  ASSERT_EQ(server->State().Answer("cdx", key, *server->State().TraderById("T10201"), true), "");
+  const std::string number = LastOf(server->GetTable("cdxcontracts"), "EXEC_NO");
+  std::set<std::string> cds;
+  for (const char* table : {"cdscontracts", "cdsdeals", "cdslifecontracts"}) {
+    const Table t = server->GetTable(table);
+    if (t.Column("EXEC_NO") >= 0)
+      for (const auto& row : t.rows) cds.insert(Trim(t.Value(row, "EXEC_NO")));
+  }
+  EXPECT_FALSE(cds.count(number)) << number;
+  EXPECT_LT(std::atoll(number.c_str()), 300000) << number;  // the CDS family's run numbers start there
+  long long highest = 0;  // above every CDX number the scenario states
+  for (const char* table : {"cdxcontracts", "cdxlifecontracts"}) {
+    const Table t = server->GetTable(table);
+    for (const auto& row : t.rows)
+      if (Trim(t.Value(row, "EXEC_NO")) != number) highest = std::max(highest, std::atoll(t.Value(row, "EXEC_NO").c_str()));
+  }
+  EXPECT_GT(std::atoll(number.c_str()), highest);
+}
+
+// A tri-party intention quote's rate reads to three places on every board, as the scenario's do,
+// however it was typed.
+TEST_F(RunRecords, ATriPartyIntentionsRateReadsAsEveryOther) {
+  OtherTrader z(*server, "zuser"), q(*server, "quser");
+  ASSERT_EQ(z.Post("1170", "B~2.5~7~1000000~7~A101000001~11001~2~01,03,~~"), "");
+  const std::string board = q.WaitFor(2021, [](const std::string& r) {
+    return r.rfind("b~A~", 0) == 0 && r.find("~T10101~") != std::string::npos;
+  });
+  const auto f = Split(board, '~');
+  ASSERT_GT(f.size(), 6u) << board;
+  EXPECT_EQ(f[5], "2.500") << board;
+  EXPECT_EQ(LastOf(server->GetTable("sfintentions"), "HG_RATE"), "2.500");
+}
+
+// A CDX lifecycle declaration of the scenario names its contract's own terms: its notional,
+// index, days and fees are the contract's, as the declaration's views show them beside it.
+TEST_F(RunRecords, ACdxLifecycleDeclarationNamesItsContractsTerms) {
+  const Table contracts = server->GetTable("cdxlifecontracts");
+  int checked = 0;
+  for (const char* table : {"cdxterminations", "cdxsettlements", "cdxeventsettles"}) {
+    const Table t = server->GetTable(table);
+    for (const auto& row : t.rows) {
+      const AnsiString number = Trim(t.Value(row, "EXEC_NO"));
+      const auto k = std::find_if(contracts.rows.begin(), contracts.rows.end(),
+                                  [&](const auto& c) { return Trim(contracts.Value(c, "EXEC_NO")) == number; });
+      if (k == contracts.rows.end()) continue;
+      ++checked;
+      for (const char* column : {"STARTDATE", "DEADLINE", "CAPITAL", "PAYWAY", "SETTLE_MODE", "PROTECTRATE",
+                                 "FRONTDATE", "REFERENCEBODY"})
+        if (t.Column(column) >= 0)
+          EXPECT_EQ(Trim(t.Value(row, column)), Trim(contracts.Value(*k, column)))
+              << table << " " << t.Value(row, "SB_NO") << " on " << number << ": " << column;
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
 }  // namespace

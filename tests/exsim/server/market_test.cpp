@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "helpers.h"
+#include "other_trader.h"
 #include "post_as.h"
 
 using namespace exsim;
@@ -121,6 +122,94 @@ TEST(LiveExchange, TheTimelineIsReproducibleAndBounded) {
   const std::vector<std::string> first = run(), second = run();
   EXPECT_FALSE(first.empty());
   EXPECT_EQ(first, second);
+}
+
+// The exchange's own market keeps the session: started twenty seconds before the close or the
+// midday break, its timeline deals until then and not after; the session's end reaches every
+// terminal as its trading state, and a deal of the timeline after it would be on the market's
+// channel with its time. The two exchanges run side by side.
+TEST(LiveExchange, TheMarketDealsNeitherAfterTheCloseNorInTheBreak) {
+  struct Run {
+    const char *start, *end;
+    bool inBreak;
+    std::unique_ptr<Server> server;
+    std::map<int, std::vector<std::string>> seen;
+    bool ended = false;
+  } runs[] = {{"16:29:40", "16:30:00", false, nullptr, {}, false}, {"11:59:40", "12:00:00", true, nullptr, {}, false}};
+  for (Run& r : runs) {
+    Options o;
+    o.date = "20261218";
+    o.time = r.start;
+    Scenario s = LoadScenario(EXSIM_DEFAULT_SCENARIO);
+    s.timelineMs = 200;
+    s.timelineSteps = 2000;
+    s.clockIntervalMs = 0;
+    o.scenario = s;
+    r.server = std::make_unique<Server>(o);
+    r.server->Start();
+  }
+  std::vector<std::thread> polls;
+  for (Run& r : runs)
+    polls.emplace_back([&r] {
+      Server& server = *r.server;
+      const std::string sid = server.OpenSession("tuser");
+      // the session ends; then the timeline's timer runs on for ten of its steps and pushes a
+      // marker, which arrives after whatever those steps pushed
+      bool marked = false;
+      r.ended = PollUntil(server, sid, r.seen, [&] {
+        if (!marked && !r.seen[2010].empty() && r.seen[2010].back() != "O") {
+          marked = true;
+          server.State().After(std::chrono::milliseconds(10 * 200), [st = &server.State()] { st->ToAll(2013, "marker"); });
+        }
+        return !r.seen[2013].empty();
+      });
+    });
+  for (std::thread& t : polls) t.join();
+  for (Run& r : runs) {
+    SCOPED_TRACE(r.start);
+    ASSERT_TRUE(r.ended);
+    EXPECT_FALSE(r.server->Clock().SessionOpen());
+    EXPECT_EQ(r.server->Clock().InBreak(), r.inBreak);
+    long long stated = 0;
+    for (const ScenarioDeal& d : r.server->scenario().deals) stated += d.number.empty();
+    size_t dealt = 0;
+    for (const std::string& record : r.seen[2002]) {
+      const auto f = Split(record, '~');
+      ASSERT_EQ(f.size(), 14u) << record;
+      if (std::atoll(f[8].c_str()) <= 900000 + stated) continue;  // the day's stated deals
+      ++dealt;
+      EXPECT_LT(f[0], r.end) << record;
+    }
+    EXPECT_GT(dealt, 0u);  // it dealt while the session was open
+    r.server->Stop();
+  }
+}
+
+// A trader who logs in finds the day's bulletins as they stand: the one moved to the history
+// before his login is not on his list, the others are, once each.
+TEST(LiveExchange, ALateLoginFindsTheBulletinsAsTheyStand) {
+  Server sim(RunOn("scenario"));
+  sim.Start();
+  OtherTrader early = OtherTrader::LogIn(sim, *sim.scenario().FindTrader("quser"));
+  ASSERT_FALSE(early.WaitFor(2009, [](const std::string& r) { return r.find("~2~P") != std::string::npos; }).empty());
+  OtherTrader staff(sim, "muser");
+  ASSERT_EQ(PostAs(sim, staff.Sid(), "", "40201~T10204~"), "0");  // bulletin 1 (list number 2) to the history
+  // the trader logged in hears of it
+  ASSERT_FALSE(early.WaitFor(2009, [](const std::string& r) { return r.find("~2~H") != std::string::npos; }).empty());
+  OtherTrader late = OtherTrader::LogIn(sim, *sim.scenario().FindTrader("zuser"));
+  ASSERT_FALSE(late.WaitFor(2009, [](const std::string& r) { return r.find("~3~P") != std::string::npos; }).empty());
+  late.Poll();
+  std::map<std::string, std::string> listed;  // list number: its states as pushed
+  for (const std::string& r : late.Seen(2009)) {
+    const auto f = Split(r, '~');
+    ASSERT_EQ(f.size(), 5u) << r;
+    listed[f[3]] += f[4];
+  }
+  std::map<std::string, std::string> standing;
+  for (const Bulletin& b : sim.scenario().bulletins)
+    if (b.number != 1) standing[std::to_string(b.number + 1)] = b.state;
+  EXPECT_EQ(listed, standing);
+  sim.Stop();
 }
 
 class CounterpartyTest : public ExsimTest {

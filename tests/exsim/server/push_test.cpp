@@ -42,7 +42,7 @@ TEST_F(PushTest, FirstPollCarriesStateAndBulletinsThenNothingNew) {
   auto items = Split(reply.substr(0, reply.find('#')), '|');
   ASSERT_EQ(items.size(), 25u);
   EXPECT_EQ(items[10], "20100000000001O");
-  EXPECT_EQ(items[9].substr(0, 14), "20090000000003");
+  EXPECT_EQ(items[9].substr(0, 14), "20090000000004");  // after the start's three, the login's standing push
   auto bulletins = Split(items[9].substr(14), '^');
   ASSERT_EQ(bulletins.size(), 3u);
   EXPECT_EQ(Split(bulletins[0], '~')[3], "2");  // field 4 is the number plus one
