@@ -21,6 +21,7 @@
 namespace {
 
 const char kDeskProperty[] = "ambrelDesk";
+const char kAboveDeskProperty[] = "ambrelAboveDesk";
 
 QPointer<QWidget>& DeskSlot() {
   static QPointer<QWidget> main;
@@ -87,9 +88,9 @@ bool TradersKind(const QWidget* w) {
 }
 
 // Whether w belongs to the desk as a whole: a window of the trader's that the desk's main window
-// or one of its resident windows owns.
+// or one of its resident windows owns, or a resident window that stands above the desk.
 bool BelongsToTheDesk(const QWidget* w) {
-  if (!TradersKind(w) || OnDesk(w)) return false;
+  if (!TradersKind(w) || (OnDesk(w) && !AboveDesk(w))) return false;
   const QWidget* owner = OwnerOf(w);
   return owner && OnDesk(owner);
 }
@@ -238,10 +239,14 @@ class TDeskStacking : public QObject {
   void NewDesk(const QWidget* main) {
     mainMinimised_ = main && main->isMinimized();
     minimisedWithMain_.clear();
+    minimisedAlone_.clear();
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
+    if ((e->type() == QEvent::Expose || e->type() == QEvent::WindowStateChange) && !minimisedAlone_.empty() &&
+        !mainMinimised_)
+      if (auto* window = qobject_cast<QWindow*>(watched)) KeepMinimised(window);
     if (e->type() != QEvent::Show && e->type() != QEvent::WindowStateChange) return false;
     if (!watched->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(watched);
@@ -251,7 +256,10 @@ class TDeskStacking : public QObject {
       if (TradersKind(w)) PlaceAbove(w);
       return false;
     }
-    if (w == DeskWindow()) MainWindowStateChanged(w->isMinimized());
+    if (w == DeskWindow())
+      MainWindowStateChanged(w->isMinimized());
+    else if (!minimisedAlone_.empty())
+      Restored(w);
     return false;
   }
 
@@ -263,9 +271,18 @@ class TDeskStacking : public QObject {
     mainMinimised_ = minimised;
     if (minimised) {
       minimisedWithMain_.clear();
+      std::erase_if(minimisedAlone_, [](const QPointer<QWidget>& w) { return w.isNull(); });
       std::vector<QPointer<QWidget>> shown;
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && BelongsToTheDesk(w) && OnScreen(w)) shown.emplace_back(w);
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || !BelongsToTheDesk(w)) continue;
+        if (OnScreen(w)) {
+          shown.emplace_back(w);
+        } else if (std::find(minimisedAlone_.begin(), minimisedAlone_.end(), QPointer<QWidget>(w)) ==
+                   minimisedAlone_.end()) {
+          // Minimised alone before: it stays so when the main window comes back.
+          minimisedAlone_.emplace_back(w);
+        }
+      }
       minimisedWithMain_ = BottomUp(shown);
       for (const QPointer<QWidget>& w : minimisedWithMain_) {
         w->showMinimized();
@@ -273,7 +290,8 @@ class TDeskStacking : public QObject {
       }
       return;
     }
-    // Back in the order they stood, the one in front last.
+    // Back in the order they stood, the one in front last; those minimised alone stay so (they
+    // stand above the desk again as the trader takes each back).
     for (const QPointer<QWidget>& w : std::exchange(minimisedWithMain_, {}))
       if (w && w->isVisible()) {
         w->showNormal();
@@ -281,8 +299,24 @@ class TDeskStacking : public QObject {
       }
   }
 
+  // A window minimised alone before the main window was, no longer minimised: the trader took
+  // it back.
+  void Restored(QWidget* w) {
+    const auto at = std::find(minimisedAlone_.begin(), minimisedAlone_.end(), QPointer<QWidget>(w));
+    if (at != minimisedAlone_.end() && !w->isMinimized()) minimisedAlone_.erase(at);
+  }
+
+  // The window manager brings back every window that stands above the whole desk with the main
+  // window, those minimised alone before too, without a word to the program (which holds them
+  // minimised still): one of them on the screen again is minimised again.
+  void KeepMinimised(QWindow* window) {
+    for (const QPointer<QWidget>& w : minimisedAlone_)
+      if (w && w->windowHandle() == window && w->isMinimized() && OnScreen(w)) AskWindowManager(w, true);
+  }
+
   bool mainMinimised_ = false;
   std::vector<QPointer<QWidget>> minimisedWithMain_;
+  std::vector<QPointer<QWidget>> minimisedAlone_;
 };
 
 }  // namespace
@@ -303,7 +337,15 @@ void KeepOnDesk(QWidget* w) {
   TDeskStacking::Install();
 }
 
+void KeepAboveDesk(QWidget* w) {
+  if (w == nullptr) return;
+  KeepOnDesk(w);
+  w->setProperty(kAboveDeskProperty, true);
+}
+
 bool OnDesk(const QWidget* w) { return w && w->property(kDeskProperty).toBool(); }
+
+bool AboveDesk(const QWidget* w) { return w && w->property(kAboveDeskProperty).toBool(); }
 
 QWidget* OwnerOfNewWindow() {
   if (auto* modal = qobject_cast<TbaseForm*>(QApplication::activeModalWidget())) return modal;
@@ -333,10 +375,13 @@ void OwnWindow(QWidget* w, QWidget* owner) {
   if (owner == w) owner = nullptr;
   QWidget* home = HomeFor(owner);
   Qt::WindowFlags flags = w->windowFlags() & ~Qt::WindowStaysOnTopHint;
-  // A plain top-level window is not one the window system keeps above another: a dialog is.
-  if (home && w->windowType() == Qt::Window)
-    flags = (flags & ~Qt::WindowType_Mask) | Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-            Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+  // A plain top-level window is not one the window system keeps above another: a dialog is. It
+  // keeps the title-bar buttons it names (the board has no close button), else has them all.
+  if (home && w->windowType() == Qt::Window) {
+    flags = (flags & ~Qt::WindowType_Mask) | Qt::Dialog;
+    if (!(flags & Qt::CustomizeWindowHint))
+      flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+  }
   if (home != w->parentWidget() || flags != w->windowFlags()) {
     const bool shown = w->isVisible();
     w->setParent(home, flags);

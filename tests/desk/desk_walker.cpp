@@ -47,6 +47,7 @@
 #include "ChatManager.h"
 #include "DLLLoader.h"
 #include "Functions.h"
+#include "FormWait.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
 #include "Lamps.h"
@@ -104,9 +105,10 @@ class Walker : public QObject {
     clock.start();
     StartAnswering();
     while (clock.elapsed() < seconds_ * 1000LL && form_.isVisible()) {
+      const std::vector<QPointer<QWidget>> before = StackedNow();
       Step();
       QTest::qWait(static_cast<int>(Pick(40)) + 10);
-      if (!StandAboveTheDesk()) {
+      if (!StandAboveTheDesk() || !KeepTheirOrder(before)) {
         answering_.stop();
         return 4;
       }
@@ -172,6 +174,66 @@ class Walker : public QObject {
     }
     Say(u"FAILED: after the step, "_s + QString::fromStdString(seen.message()) + u"; from the bottom: "_s +
         order.join(u" < "_s));
+    return false;
+  }
+
+  // The trader's windows that the window manager stacks among themselves, shown and not
+  // minimised: neither the desk's own windows (the main window, the resident windows beneath the
+  // trader's) nor boxes, waits, pop-ups or dialogs of files.
+  static std::vector<QWidget*> Stackable() {
+    std::vector<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && !w->isMinimized() && (!OnDesk(w) || AboveDesk(w)) &&
+          (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog) && !qobject_cast<QMessageBox*>(w) &&
+          !qobject_cast<TFormWait*>(w) && !qobject_cast<QFileDialog*>(w) && StackPlace(w) >= 0)
+        out.push_back(w);
+    return out;
+  }
+  static std::vector<QPointer<QWidget>> StackedNow() {
+    const std::vector<QWidget*> stacked = Stacked(Stackable());
+    return {stacked.begin(), stacked.end()};
+  }
+  static QString Names(const std::vector<QWidget*>& windows) {
+    QStringList names;
+    for (QWidget* w : windows) names << w->windowTitle();
+    return names.join(u" < "_s);
+  }
+
+  // After a step, the window it opened or brought forward stands on top (with the windows it owns
+  // or that own it), and the others stand in the order they stood before it: at most that one
+  // moved, and a window the step opened is that one.
+  static ::testing::AssertionResult KeptTheirOrder(const std::vector<QPointer<QWidget>>& before) {
+    const std::vector<QWidget*> now = Stacked(Stackable());
+    if (now.empty()) return ::testing::AssertionSuccess();
+    QWidget* top = now.back();
+    auto owns = [](QWidget* owner, QWidget* w) {
+      for (int steps = 0; w && steps < 64; w = OwnerWindow(w), ++steps)
+        if (w == owner) return true;
+      return false;
+    };
+    auto withTop = [&](QWidget* w) { return owns(top, w) || owns(w, top); };
+    auto stoodBefore = [&](QWidget* w) { return std::find(before.begin(), before.end(), QPointer<QWidget>(w)) != before.end(); };
+    std::vector<QWidget*> was, is, opened;
+    for (const QPointer<QWidget>& w : before)
+      if (w && std::find(now.begin(), now.end(), w.data()) != now.end() && !withTop(w)) was.push_back(w);
+    for (QWidget* w : now) {
+      if (!stoodBefore(w)) opened.push_back(w);
+      else if (!withTop(w)) is.push_back(w);
+    }
+    if (was != is)
+      return ::testing::AssertionFailure() << "the windows changed their order under " << top->windowTitle().toStdString()
+                                           << ": " << Names(was).toStdString() << " became " << Names(is).toStdString();
+    if (opened.size() == 1 && !withTop(opened.front()))
+      return ::testing::AssertionFailure() << opened.front()->windowTitle().toStdString() << " opened beneath "
+                                           << Names(now).toStdString();
+    return ::testing::AssertionSuccess();
+  }
+  bool KeepTheirOrder(const std::vector<QPointer<QWidget>>& before) {
+    if (!qEnvironmentVariableIsSet("ZOZU_WINDOW_MANAGER") || QGuiApplication::platformName() != u"xcb"_s) return true;
+    if (testwait::Until([&] { return bool(KeptTheirOrder(before)); }, kStackingMs)) return true;
+    const ::testing::AssertionResult seen = KeptTheirOrder(before);
+    if (seen) return true;
+    Say(u"FAILED: after the step, "_s + QString::fromStdString(seen.message()));
     return false;
   }
 
