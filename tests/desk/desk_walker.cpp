@@ -199,9 +199,10 @@ class Walker : public QObject {
     return names.join(u" < "_s);
   }
 
-  // After a step, the window it opened or brought forward stands on top (with the windows it owns
-  // or that own it), and the others stand in the order they stood before it: at most that one
-  // moved, and a window the step opened is that one.
+  // After a step, the window it opened stands on top (with the windows it owns or that own it),
+  // and the others stand in the order they stood before it, but for one window the step brought
+  // forward (on top, or beneath a window that keeps the keyboard from it, a modal window of the
+  // program).
   static ::testing::AssertionResult KeptTheirOrder(const std::vector<QPointer<QWidget>>& before) {
     const std::vector<QWidget*> now = Stacked(Stackable());
     if (now.empty()) return ::testing::AssertionSuccess();
@@ -219,6 +220,15 @@ class Walker : public QObject {
     for (QWidget* w : now) {
       if (!stoodBefore(w)) opened.push_back(w);
       else if (!withTop(w)) is.push_back(w);
+    }
+    // The one window brought forward: without it the others stand as they stood.
+    for (size_t i = 0; i < was.size() && was != is; ++i) {
+      QWidget* raised = was[i];
+      std::vector<QWidget*> wasBut = was, isBut = is;
+      std::erase(wasBut, raised);
+      std::erase(isBut, raised);
+      const auto place = std::find(is.begin(), is.end(), raised) - is.begin();
+      if (wasBut == isBut && static_cast<size_t>(place) >= i) return ::testing::AssertionSuccess();
     }
     if (was != is)
       return ::testing::AssertionFailure() << "the windows changed their order under " << top->windowTitle().toStdString()
