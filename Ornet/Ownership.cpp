@@ -119,9 +119,51 @@ QWindow* GroupWindow() {
   return group.data();
 }
 
+// Puts w in the program's window group, or takes it out (ICCCM's WM_HINTS, which Qt writes once as
+// it makes the window and afterwards only changes field by field).
+void KeepInGroup(QWidget* w, bool inGroup) {
+  xcb_window_t root = 0;
+  xcb_connection_t* c = X11(&root);
+  QWindow* handle = w->windowHandle();
+  if (c == nullptr || handle == nullptr || handle->handle() == nullptr) return;
+  const auto window = static_cast<xcb_window_t>(handle->winId());
+  static xcb_atom_t leaderAtom = XCB_ATOM_NONE;
+  if (leaderAtom == XCB_ATOM_NONE) {
+    const char name[] = "WM_CLIENT_LEADER";
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr), &free);
+    if (!atom) return;
+    leaderAtom = atom->atom;
+  }
+  using Reply = std::unique_ptr<xcb_get_property_reply_t, decltype(&free)>;
+  auto read = [&](xcb_atom_t property, xcb_atom_t type, uint32_t longs) {
+    return Reply(xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, longs), nullptr), &free);
+  };
+  const Reply leader = read(leaderAtom, XCB_ATOM_WINDOW, 1);
+  const Reply hints = read(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 9);
+  if (!leader || leader->format != 32 || xcb_get_property_value_length(leader.get()) < 4 || !hints) return;
+  const xcb_window_t groupLeader = *static_cast<const uint32_t*>(xcb_get_property_value(leader.get()));
+  uint32_t fields[9] = {};  // flags, input, initial state, icon pixmap, window, x, y, mask, window group
+  if (hints->format == 32)
+    std::copy_n(static_cast<const uint32_t*>(xcb_get_property_value(hints.get())),
+                std::min<int>(9, xcb_get_property_value_length(hints.get()) / 4), fields);
+  constexpr uint32_t kWindowGroupHint = 1u << 6;
+  const uint32_t flags = inGroup ? fields[0] | kWindowGroupHint : fields[0] & ~kWindowGroupHint;
+  const uint32_t groupOf = inGroup ? groupLeader : 0;
+  if (flags == fields[0] && groupOf == fields[8]) return;
+  fields[0] = flags;
+  fields[8] = groupOf;
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, fields);
+  xcb_flush(c);
+}
+
 // Sets whom the window manager keeps w above as Qt maps it: the group for a window of the trader's
 // that the desk owns, else its owner (Qt names the window of the widget tree's parent, which for a
-// window that names its owner is its home).
+// window that names its owner is its home). A window kept above one of the trader's windows
+// stands outside the program's window group: for the window manager, every window of a group that
+// stands above no single window stands above each window of that group that does not, so that
+// raising or mapping a window kept above its owner would raise all the trader's windows over it
+// and move the others.
 void PlaceAbove(QWidget* w) {
   QWindow* handle = w->windowHandle();
   if (handle == nullptr) return;
@@ -132,6 +174,7 @@ void PlaceAbove(QWidget* w) {
                                                                                                : nullptr;
   if (handle->transientParent() != wanted && (wanted != nullptr || handle->transientParent() == group))
     handle->setTransientParent(wanted);
+  if (group) KeepInGroup(w, handle->transientParent() == group || owner == nullptr || OnDesk(owner));
 }
 
 // PlaceAbove for a window the window system may already show: Qt names the window it stands

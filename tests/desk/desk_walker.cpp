@@ -195,7 +195,13 @@ class Walker : public QObject {
   }
   static QString Names(const std::vector<QWidget*>& windows) {
     QStringList names;
-    for (QWidget* w : windows) names << w->windowTitle();
+    // Each with what bears on its place: the window of the trader's it was opened from, modality.
+    for (QWidget* w : windows) {
+      QString name = w->windowTitle();
+      if (QWidget* owner = OwnerWindow(w); owner && !OnDesk(owner)) name += u" (of "_s + owner->windowTitle() + u")"_s;
+      if (w->windowModality() != Qt::NonModal) name += u" (modal)"_s;
+      names << name;
+    }
     return names.join(u" < "_s);
   }
 
