@@ -106,12 +106,14 @@ class Walker : public QObject {
     StartAnswering();
     while (clock.elapsed() < seconds_ * 1000LL && form_.isVisible()) {
       const std::vector<QPointer<QWidget>> before = StackedNow();
+      listedBefore_ = Names(ListedByWindowManager(Stackable()));
       Step();
       QTest::qWait(static_cast<int>(Pick(40)) + 10);
       if (!StandAboveTheDesk() || !KeepTheirOrder(before)) {
         answering_.stop();
         return 4;
       }
+      SayWhereTheScreenDiffers();
     }
     // Every window still open is closed at the end, its boxes answered; a window its close
     // keeps (a question answered no) is tried again in the next round.
@@ -193,6 +195,31 @@ class Walker : public QObject {
     const std::vector<QWidget*> stacked = Stacked(Stackable());
     return {stacked.begin(), stacked.end()};
   }
+  // The windows in the window manager's own stacking order (its list on the root window), which
+  // the screen shows once it has restacked: bottom first.
+  static std::vector<QWidget*> ListedByWindowManager(std::vector<QWidget*> windows) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr) return windows;
+    xcb_connection_t* c = x11->connection();
+    const char name[] = "_NET_CLIENT_LIST_STACKING";
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr), &free);
+    if (!atom) return windows;
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> list(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, RootX(), atom->atom, XCB_ATOM_WINDOW, 0, 4096), nullptr),
+        &free);
+    if (!list) return windows;
+    const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
+    const int count = xcb_get_property_value_length(list.get()) / 4;
+    std::vector<std::pair<int, QWidget*>> placed;
+    for (QWidget* w : windows) {
+      const auto id = static_cast<xcb_window_t>(w->winId());
+      placed.emplace_back(static_cast<int>(std::find(ids, ids + count, id) - ids), w);
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < placed.size(); ++i) windows[i] = placed[i].second;
+    return windows;
+  }
   static QString Names(const std::vector<QWidget*>& windows) {
     QStringList names;
     // Each with what bears on its place: the window of the trader's it was opened from, modality.
@@ -244,12 +271,26 @@ class Walker : public QObject {
                                            << Names(now).toStdString();
     return ::testing::AssertionSuccess();
   }
+  QString listedBefore_;
+  bool differs_ = false;
+  // The screen's stacking and the window manager's own list told apart after a step (the next
+  // restack of the window manager shows its list), said once until they agree again.
+  void SayWhereTheScreenDiffers() {
+    if (!qEnvironmentVariableIsSet("ZOZU_WINDOW_MANAGER") || QGuiApplication::platformName() != u"xcb"_s) return;
+    const std::vector<QWidget*> windows = Stackable();
+    const QString screen = Names(Stacked(windows));
+    const QString listed = Names(ListedByWindowManager(windows));
+    if (screen != listed && !differs_) Say(u"the screen shows "_s + screen + u"; the window manager lists "_s + listed);
+    differs_ = screen != listed;
+  }
   bool KeepTheirOrder(const std::vector<QPointer<QWidget>>& before) {
     if (!qEnvironmentVariableIsSet("ZOZU_WINDOW_MANAGER") || QGuiApplication::platformName() != u"xcb"_s) return true;
     if (testwait::Until([&] { return bool(KeptTheirOrder(before)); }, kStackingMs)) return true;
     const ::testing::AssertionResult seen = KeptTheirOrder(before);
     if (seen) return true;
-    Say(u"FAILED: after the step, "_s + QString::fromStdString(seen.message()));
+    Say(u"FAILED: after the step, "_s + QString::fromStdString(seen.message()) +
+        u"; the window manager's own list before: "_s + listedBefore_ + u"; now: "_s +
+        Names(ListedByWindowManager(Stackable())));
     return false;
   }
 
