@@ -21,6 +21,7 @@
 namespace {
 
 const char kDeskProperty[] = "ambrelDesk";
+const char kAboveDeskProperty[] = "ambrelAboveDesk";
 
 QPointer<QWidget>& DeskSlot() {
   static QPointer<QWidget> main;
@@ -87,9 +88,9 @@ bool TradersKind(const QWidget* w) {
 }
 
 // Whether w belongs to the desk as a whole: a window of the trader's that the desk's main window
-// or one of its resident windows owns.
+// or one of its resident windows owns, or a resident window that stands above the desk.
 bool BelongsToTheDesk(const QWidget* w) {
-  if (!TradersKind(w) || OnDesk(w)) return false;
+  if (!TradersKind(w) || (OnDesk(w) && !AboveDesk(w))) return false;
   const QWidget* owner = OwnerOf(w);
   return owner && OnDesk(owner);
 }
@@ -118,9 +119,51 @@ QWindow* GroupWindow() {
   return group.data();
 }
 
+// Puts w in the program's window group, or takes it out (ICCCM's WM_HINTS, which Qt writes once as
+// it makes the window and afterwards only changes field by field).
+void KeepInGroup(QWidget* w, bool inGroup) {
+  xcb_window_t root = 0;
+  xcb_connection_t* c = X11(&root);
+  QWindow* handle = w->windowHandle();
+  if (c == nullptr || handle == nullptr || handle->handle() == nullptr) return;
+  const auto window = static_cast<xcb_window_t>(handle->winId());
+  static xcb_atom_t leaderAtom = XCB_ATOM_NONE;
+  if (leaderAtom == XCB_ATOM_NONE) {
+    const char name[] = "WM_CLIENT_LEADER";
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr), &free);
+    if (!atom) return;
+    leaderAtom = atom->atom;
+  }
+  using Reply = std::unique_ptr<xcb_get_property_reply_t, decltype(&free)>;
+  auto read = [&](xcb_atom_t property, xcb_atom_t type, uint32_t longs) {
+    return Reply(xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, longs), nullptr), &free);
+  };
+  const Reply leader = read(leaderAtom, XCB_ATOM_WINDOW, 1);
+  const Reply hints = read(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 9);
+  if (!leader || leader->format != 32 || xcb_get_property_value_length(leader.get()) < 4 || !hints) return;
+  const xcb_window_t groupLeader = *static_cast<const uint32_t*>(xcb_get_property_value(leader.get()));
+  uint32_t fields[9] = {};  // flags, input, initial state, icon pixmap, window, x, y, mask, window group
+  if (hints->format == 32)
+    std::copy_n(static_cast<const uint32_t*>(xcb_get_property_value(hints.get())),
+                std::min<int>(9, xcb_get_property_value_length(hints.get()) / 4), fields);
+  constexpr uint32_t kWindowGroupHint = 1u << 6;
+  const uint32_t flags = inGroup ? fields[0] | kWindowGroupHint : fields[0] & ~kWindowGroupHint;
+  const uint32_t groupOf = inGroup ? groupLeader : 0;
+  if (flags == fields[0] && groupOf == fields[8]) return;
+  fields[0] = flags;
+  fields[8] = groupOf;
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, fields);
+  xcb_flush(c);
+}
+
 // Sets whom the window manager keeps w above as Qt maps it: the group for a window of the trader's
 // that the desk owns, else its owner (Qt names the window of the widget tree's parent, which for a
-// window that names its owner is its home).
+// window that names its owner is its home). A window kept above one of the trader's windows
+// stands outside the program's window group: for the window manager, every window of a group that
+// stands above no single window stands above each window of that group that does not, so that
+// raising or mapping a window kept above its owner would raise all the trader's windows over it
+// and move the others.
 void PlaceAbove(QWidget* w) {
   QWindow* handle = w->windowHandle();
   if (handle == nullptr) return;
@@ -131,6 +174,7 @@ void PlaceAbove(QWidget* w) {
                                                                                                : nullptr;
   if (handle->transientParent() != wanted && (wanted != nullptr || handle->transientParent() == group))
     handle->setTransientParent(wanted);
+  if (group) KeepInGroup(w, handle->transientParent() == group || owner == nullptr || OnDesk(owner));
 }
 
 // PlaceAbove for a window the window system may already show: Qt names the window it stands
@@ -238,10 +282,14 @@ class TDeskStacking : public QObject {
   void NewDesk(const QWidget* main) {
     mainMinimised_ = main && main->isMinimized();
     minimisedWithMain_.clear();
+    minimisedAlone_.clear();
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
+    if ((e->type() == QEvent::Expose || e->type() == QEvent::WindowStateChange) && !minimisedAlone_.empty() &&
+        !mainMinimised_)
+      if (auto* window = qobject_cast<QWindow*>(watched)) KeepMinimised(window);
     if (e->type() != QEvent::Show && e->type() != QEvent::WindowStateChange) return false;
     if (!watched->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(watched);
@@ -251,7 +299,10 @@ class TDeskStacking : public QObject {
       if (TradersKind(w)) PlaceAbove(w);
       return false;
     }
-    if (w == DeskWindow()) MainWindowStateChanged(w->isMinimized());
+    if (w == DeskWindow())
+      MainWindowStateChanged(w->isMinimized());
+    else if (!minimisedAlone_.empty())
+      Restored(w);
     return false;
   }
 
@@ -263,9 +314,18 @@ class TDeskStacking : public QObject {
     mainMinimised_ = minimised;
     if (minimised) {
       minimisedWithMain_.clear();
+      std::erase_if(minimisedAlone_, [](const QPointer<QWidget>& w) { return w.isNull(); });
       std::vector<QPointer<QWidget>> shown;
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && BelongsToTheDesk(w) && OnScreen(w)) shown.emplace_back(w);
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || !BelongsToTheDesk(w)) continue;
+        if (OnScreen(w)) {
+          shown.emplace_back(w);
+        } else if (std::find(minimisedAlone_.begin(), minimisedAlone_.end(), QPointer<QWidget>(w)) ==
+                   minimisedAlone_.end()) {
+          // Minimised alone before: it stays so when the main window comes back.
+          minimisedAlone_.emplace_back(w);
+        }
+      }
       minimisedWithMain_ = BottomUp(shown);
       for (const QPointer<QWidget>& w : minimisedWithMain_) {
         w->showMinimized();
@@ -273,7 +333,8 @@ class TDeskStacking : public QObject {
       }
       return;
     }
-    // Back in the order they stood, the one in front last.
+    // Back in the order they stood, the one in front last; those minimised alone stay so (they
+    // stand above the desk again as the trader takes each back).
     for (const QPointer<QWidget>& w : std::exchange(minimisedWithMain_, {}))
       if (w && w->isVisible()) {
         w->showNormal();
@@ -281,8 +342,24 @@ class TDeskStacking : public QObject {
       }
   }
 
+  // A window minimised alone before the main window was, no longer minimised: the trader took
+  // it back.
+  void Restored(QWidget* w) {
+    const auto at = std::find(minimisedAlone_.begin(), minimisedAlone_.end(), QPointer<QWidget>(w));
+    if (at != minimisedAlone_.end() && !w->isMinimized()) minimisedAlone_.erase(at);
+  }
+
+  // The window manager brings back every window that stands above the whole desk with the main
+  // window, those minimised alone before too, without a word to the program (which holds them
+  // minimised still): one of them on the screen again is minimised again.
+  void KeepMinimised(QWindow* window) {
+    for (const QPointer<QWidget>& w : minimisedAlone_)
+      if (w && w->windowHandle() == window && w->isMinimized() && OnScreen(w)) AskWindowManager(w, true);
+  }
+
   bool mainMinimised_ = false;
   std::vector<QPointer<QWidget>> minimisedWithMain_;
+  std::vector<QPointer<QWidget>> minimisedAlone_;
 };
 
 }  // namespace
@@ -303,7 +380,15 @@ void KeepOnDesk(QWidget* w) {
   TDeskStacking::Install();
 }
 
+void KeepAboveDesk(QWidget* w) {
+  if (w == nullptr) return;
+  KeepOnDesk(w);
+  w->setProperty(kAboveDeskProperty, true);
+}
+
 bool OnDesk(const QWidget* w) { return w && w->property(kDeskProperty).toBool(); }
+
+bool AboveDesk(const QWidget* w) { return w && w->property(kAboveDeskProperty).toBool(); }
 
 QWidget* OwnerOfNewWindow() {
   if (auto* modal = qobject_cast<TbaseForm*>(QApplication::activeModalWidget())) return modal;
@@ -333,10 +418,13 @@ void OwnWindow(QWidget* w, QWidget* owner) {
   if (owner == w) owner = nullptr;
   QWidget* home = HomeFor(owner);
   Qt::WindowFlags flags = w->windowFlags() & ~Qt::WindowStaysOnTopHint;
-  // A plain top-level window is not one the window system keeps above another: a dialog is.
-  if (home && w->windowType() == Qt::Window)
-    flags = (flags & ~Qt::WindowType_Mask) | Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-            Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+  // A plain top-level window is not one the window system keeps above another: a dialog is. It
+  // keeps the title-bar buttons it names (the board has no close button), else has them all.
+  if (home && w->windowType() == Qt::Window) {
+    flags = (flags & ~Qt::WindowType_Mask) | Qt::Dialog;
+    if (!(flags & Qt::CustomizeWindowHint))
+      flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+  }
   if (home != w->parentWidget() || flags != w->windowFlags()) {
     const bool shown = w->isVisible();
     w->setParent(home, flags);

@@ -19,8 +19,14 @@ QWidget* DeskWindow();
 // Makes w a window of the desk: owned by the desk's main window, which the window system keeps it
 // just above, beneath the trader's windows.
 void KeepOnDesk(QWidget* w);
+// Makes w a resident window that stands as a window of the trader's: owned by the desk's main
+// window, above it and above the other resident windows, in front when it is shown or clicked,
+// and minimised alone or with the main window. The windows opened from it belong to the desk.
+void KeepAboveDesk(QWidget* w);
 // Whether w is the desk's main window or one of its resident windows.
 bool OnDesk(const QWidget* w);
+// Whether w is a resident window that stands above the desk (KeepAboveDesk).
+bool AboveDesk(const QWidget* w);
 
 // The window a new window belongs to when its maker names none: a window shown modally that it is
 // opened from (the only window the trader can work in then), else the desk's main window once it

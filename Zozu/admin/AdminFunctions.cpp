@@ -86,7 +86,7 @@ void RegisterAdminFunctions(TFunctionTable& table) {
 
   // Bulletins: the resident bulletin window fed by the bulletin pushes; the folder of saved
   // attachments is remembered in Config.ini [FILE] PATH.
-  table.AddResidentWindow("TBulletinForm", [](QWidget* owner) { return new TBulletinForm(owner); }, {}, true);
+  table.AddResidentAboveDesk("TBulletinForm", [](QWidget* owner) { return new TBulletinForm(owner); });
   table.AddResident("GGXX", "TBulletinForm", true);
   table.AddWindow("LSGGCX", CreateBulletinViewer, "BulletinViewer");
   table.AddWindow("YJBGGL", CreateReportManagementForm, "YJBGGL");
@@ -95,7 +95,7 @@ void RegisterAdminFunctions(TFunctionTable& table) {
   };
 
   // Chat: the resident chat area, the manager at the shell's call points and its pushes.
-  table.AddResidentWindow("TChatArea", [](QWidget* owner) { return new TChatArea(owner); }, {}, true);
+  table.AddResidentAboveDesk("TChatArea", [](QWidget* owner) { return new TChatArea(owner); });
   table.AddResident("QT", "TChatArea", true);
   ChatCallPoints()["ChatManagerMade"] = [] {
     delete Chat;

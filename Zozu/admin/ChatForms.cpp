@@ -706,7 +706,8 @@ void TFormInvitation::CommandClick(const AnsiString& record) {
   }
   auto* sq = WindowManager ? qobject_cast<TSQForm*>(WindowManager->GetWindow("TSQForm")) : nullptr;
   if (sq == nullptr) {
-    sq = new TSQForm(ChatWindowsOwner());
+    // Owned by this list, shown modally: above it, and the trader can work in it.
+    sq = new TSQForm(this);
     if (WindowManager) WindowManager->AddWindow("TSQForm", sq);
   }
   sq->SetMode(1, RoomName, user, "邀请进入洽谈室", "被邀请者ID");

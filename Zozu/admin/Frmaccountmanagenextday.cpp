@@ -216,7 +216,7 @@ void TAccountManageNextDayForm::BtnDeleteClick() {
   if (target_.empty() || !Button("BtnDelete")->isEnabled()) return;
   mox::XmlString record(target_);
   const AnsiString text = record.Select({"COMPANY_ID", "SEAT_ID", "ACCOUNT_ID", "MARKET_MAKER"}).GetValuesText();
-  if (CurrentMessageService().Show(this, "是否删除？", "删除确认", MessageKind::Question) != MessageYes) return;
+  if (CurrentMessageService().Show(this, "是否删除？", "删除确认", MessageKind::QuestionNo) != MessageYes) return;
   try {
     SendMaintain(http, "1039", text);
   } catch (const std::exception& e) {

@@ -207,7 +207,7 @@ bool TReportManagementForm::Refused(const AnsiString& record, const char* action
 
 void TReportManagementForm::btn_DeleteClick(const AnsiString& record) {
   if (XMLGrid_ReportView->IsEmpty() || Refused(record, "删除")) return;
-  if (!Confirm(this, "是否删除选中研究报告?")) return;
+  if (!ConfirmYesNo(this, "是否删除选中研究报告?")) return;
   try {
     SendBulletinRequest(http, BulletinRequest("4014", {BulletinNumber(GetRootAttribute(record, "No", "")), TraderId()}),
                         false, true);
@@ -235,7 +235,7 @@ void TReportManagementForm::btn_ModifyClick(const AnsiString& record) {
 
 void TReportManagementForm::TeButton1Click(const AnsiString& record) {
   if (XMLGrid_ReportView->IsEmpty()) return;
-  if (!Confirm(this, "是否审核通过选中的研究报告?")) return;
+  if (!ConfirmYesNo(this, "是否审核通过选中的研究报告?")) return;
   try {
     SendBulletinRequest(http, BulletinRequest("4017", {BulletinNumber(GetRootAttribute(record, "No", "")), TraderId()}),
                         false, true);

@@ -116,7 +116,7 @@ void TReportModifyForm::TeDelAttachClick() {
   }
   currentAttachment_ = XMLGrid_Attachment->GetCurrentRecord();
   const AnsiString no = GetRootAttribute(currentAttachment_, "No", "");
-  if (!Confirm(this, "确定删除附件" + no + "吗？")) return;
+  if (!ConfirmYesNo(this, "确定删除附件" + no + "吗？")) return;
   try {
     if (!no.empty()) {
       http1->SetParameter("msg", "");
@@ -131,7 +131,7 @@ void TReportModifyForm::TeDelAttachClick() {
 
 void TReportModifyForm::TeUpClick() {
   if (!CheckReservedChars(ImagePanel1) || !CheckReportInput(this, file_Title, file_Content)) return;
-  if (!Confirm(this, "是否确定上述修改?")) return;
+  if (!ConfirmYesNo(this, "是否确定上述修改?")) return;
   TeUp->setEnabled(false);
   try {
     ReportAttachments files(this, limits_, "不能读取文件");

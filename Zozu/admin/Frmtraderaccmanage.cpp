@@ -118,7 +118,7 @@ void TTraderAccManageForm::FormShow(QObject* Sender) {
 }
 
 void TTraderAccManageForm::TraderSelected(const AnsiString& traderId) {
-  if (Pairs->Modified && Confirm(this, "你是否要保存对交易员" + TRADERID->Text() + "设置的账户?")) SaveShown(false);
+  if (Pairs->Modified && ConfirmYesNo(this, "你是否要保存对交易员" + TRADERID->Text() + "设置的账户?")) SaveShown(false);
   Pairs->LoadPairs(http, "3012" + traderId, true);
   TRADERID->SetText(traderId);
   Pairs->Modified = false;

@@ -177,7 +177,7 @@ void TTraderManageForm::OpenLimitManage() {
   auto* w = qobject_cast<TLimitManageForm*>(OpenOrActivateWindow(key, CreateLimitManageForm, false));
   if (!w) return;
   if (!existed || w->TRADERID->Text() != SelectedTraderId) {
-    if (existed && w->Modified() && !Confirm(w, w->EditSpec().closeQuestion)) {
+    if (existed && w->Modified() && !ConfirmYesNo(w, w->EditSpec().closeQuestion)) {
       OpenOrActivateWindow(key, CreateLimitManageForm, true);
       return;
     }

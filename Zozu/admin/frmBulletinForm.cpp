@@ -185,13 +185,13 @@ void TBulletinForm::SendBulletinCommand(const char* command) {
 }
 
 void TBulletinForm::BoqInfo_eachdealClick() {
-  if (!Confirm(this, "是否删除选中公告?")) return;
+  if (!ConfirmYesNo(this, "是否删除选中公告?")) return;
   // A failed request leaves the row: the removal comes after it.
   SendBulletinCommand("4014");
   Xml_bullitin->RemoveRecord(selectedRecord_);
 }
 
 void TBulletinForm::HistoryClick() {
-  if (!Confirm(this, "是否公告转历史?")) return;
+  if (!ConfirmYesNo(this, "是否公告转历史?")) return;
   SendBulletinCommand("4020");
 }

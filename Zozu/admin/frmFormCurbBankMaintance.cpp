@@ -173,7 +173,7 @@ void TFormCurbBankMaintance::bsAddCurbBankClick() {
       auto it = BankNames().find(holder);
       const AnsiString question =
           number + "已经存在" + (it == BankNames().end() ? AnsiString() : it->second) + "中，是否覆盖?";
-      if (!Confirm(this, question)) return;
+      if (!ConfirmYesNo(this, question)) return;
     } else if (!CheckUnitNumber(number)) {
       return;
     }
@@ -188,7 +188,7 @@ void TFormCurbBankMaintance::bsDelCurbankClick() {
   try {
     const AnsiString bank = bsCurbBankComboBox->Text(), number = Trim(bsFirmEdit->Text());
     if (!CheckUnitNumber(number)) return;
-    if (!Confirm(this, "是否要删除" + bank + "下的交易单元号数据" + number + "?")) return;
+    if (!ConfirmYesNo(this, "是否要删除" + bank + "下的交易单元号数据" + number + "?")) return;
     Declare(1231, number);
     ShowInfoOwned(this, "删除" + number + "成功！");
     bsQueryCurbBankClick();

@@ -47,7 +47,7 @@ bool TEditListForm::RemoveSelected() {
   if (!HasSelection()) return false;
   const int at = FindRow(SelectedKey());
   if (at < 0) return false;
-  if (!edit_.deleteQuestion.empty() && !Confirm(this, edit_.deleteQuestion)) return false;
+  if (!edit_.deleteQuestion.empty() && !ConfirmYesNo(this, edit_.deleteQuestion)) return false;
   rows_.erase(rows_.begin() + at);
   ShowRecords(rows_);
   modified_ = true;
@@ -71,6 +71,6 @@ bool TEditListForm::Save() {
 }
 
 void TEditListForm::CloseClick() {
-  if (modified_ && !edit_.closeQuestion.empty() && !Confirm(this, edit_.closeQuestion)) return;
+  if (modified_ && !edit_.closeQuestion.empty() && !ConfirmYesNo(this, edit_.closeQuestion)) return;
   close();
 }

@@ -17,7 +17,8 @@ int TFormWait::ExtraWaitMs = 20000;
 
 TFormWait::TFormWait(QWidget* parent) : QDialog(parent) {
   setWindowTitle(u"信息"_s);
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+  // Above the window that waits, which owns it (never above every window of the desktop).
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setCursor(Qt::WaitCursor);
   setFixedSize(384, 51);
   const QColor face = ColorFromTColor(13691358);

@@ -476,12 +476,28 @@ void THttpClient::Send(const AnsiString& url, const AnsiString& msg) {
   if (CheckAppError()) throw AppException(errMsg_);
 }
 
+namespace {
+
+// The window that waits for a client's reply: the window the client belongs to while it is
+// shown, else the window the request is sent from. The wait window is owned by it, so that the
+// window system keeps the wait above that window and brings that window in front with it, and
+// gives it the front again when the wait goes; no other window moves.
+QWidget* WaitingWindow(const QObject* client) {
+  for (QObject* o = client->parent(); o; o = o->parent())
+    if (o->isWidgetType()) return BoxOwner(static_cast<QWidget*>(o));
+  return BoxOwner(nullptr);
+}
+
+}  // namespace
+
 bool THttpClient::SendForm(const AnsiString& url, const AnsiString& msg) {
   errMsg_.clear();
   ErrCode = 0;
   SetAsync(true);
   received_ = false;
-  if (!waitForm_) waitForm_ = new TFormWait;
+  QWidget* waiting = WaitingWindow(this);
+  if (!waitForm_) waitForm_ = new TFormWait(waiting);
+  if (waiting && waitForm_->parentWidget() != waiting) waitForm_->setParent(waiting, waitForm_->windowFlags());
   QPointer<TFormWait> w = waitForm_;
   w->Client = this;
   w->Url = url;

@@ -254,9 +254,10 @@ int QtMessageService::Show(QWidget* owner, const AnsiString& text, const AnsiStr
       box->setStandardButtons(QMessageBox::Ok);
       break;
     case MessageKind::Question:
+    case MessageKind::QuestionNo:
       box->setIcon(QMessageBox::Question);
       box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-      box->setDefaultButton(QMessageBox::Yes);
+      box->setDefaultButton(kind == MessageKind::QuestionNo ? QMessageBox::No : QMessageBox::Yes);
       break;
     case MessageKind::Plain:
       box->setIcon(QMessageBox::NoIcon);
@@ -284,7 +285,7 @@ int QtMessageService::Show(QWidget* owner, const AnsiString& text, const AnsiStr
   const int chosen = box->exec();
   const bool gone = box.isNull();
   delete box.data();
-  if (gone) return kind == MessageKind::Question ? MessageNo : MessageCancel;
+  if (gone) return kind == MessageKind::Question || kind == MessageKind::QuestionNo ? MessageNo : MessageCancel;
   if (chosen == QMessageBox::Yes) return MessageYes;
   if (chosen == QMessageBox::No) return MessageNo;
   // Esc and the close box on an OK/Cancel question are Cancel, as the Cancel button.
@@ -346,6 +347,10 @@ void ShowException(const std::exception& e) { ShowExceptionOwned(nullptr, e); }
 
 bool Confirm(QWidget* owner, const AnsiString& text) {
   return ShowBox(owner, text, MessageKind::Question) == MessageYes;
+}
+
+bool ConfirmYesNo(QWidget* owner, const AnsiString& text) {
+  return ShowBox(owner, text, MessageKind::QuestionNo) == MessageYes;
 }
 
 void UsePlainToolTips() {

@@ -19,6 +19,7 @@ class QWidget;
 enum class MessageKind {
   Warning,   // OK button, warning icon (every Show routine)
   Question,  // Yes and No buttons, question icon (Confirm)
+  QuestionNo,  // Yes and No buttons, question icon, No the default button (ConfirmYesNo)
   Plain,     // OK button, no icon (the start-up resource error)
   OkCancel,  // OK and Cancel buttons, no icon (the questions whose only going-on answer is OK)
   Information,  // OK button, information icon (a chart download's failure)
@@ -150,6 +151,8 @@ void ShowExceptionOwned(QWidget* owner, const std::exception& e);
 void ShowException(const std::exception& e);
 // Yes/No question captioned "提示"; true when the user chose Yes.
 bool Confirm(QWidget* owner, const AnsiString& text);
+// The same question with No the default button (Return answers No); true when the user chose Yes.
+bool ConfirmYesNo(QWidget* owner, const AnsiString& text);
 
 // The message of an exception object: Exception::Message, else what().
 AnsiString ExceptionMessage(const std::exception& e);

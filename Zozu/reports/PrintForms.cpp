@@ -18,6 +18,7 @@
 
 #include "HttpParameter.h"
 #include "Messages.h"
+#include "Ownership.h"
 #include "StockString.h"
 #include "gbk.h"
 
@@ -244,6 +245,8 @@ bool TReportPrintForm::Render(QPrinter& printer) {
   return painter.end();
 }
 
+QPrintPreviewDialog* TReportPrintForm::PreviewDialog() const { return preview_.data(); }
+
 void TReportPrintForm::RaisePreview() {
   if (!preview_) return;
   preview_->showNormal();
@@ -258,6 +261,8 @@ void TReportPrintForm::PreviewReport() {
   auto* printer = new QPrinter(QPrinter::HighResolution);
   SetUp(*printer, spec_);
   preview_ = new QPrintPreviewDialog(printer);
+  // Owned by the statement it previews, which the window system keeps it above.
+  OwnWindow(preview_, OpenerWindow());
   preview_->setWindowTitle(FromGbk(spec_.title));
   connect(preview_, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { Render(*p); });
   connect(preview_, &QDialog::finished, this, [this] { Previewing = false; });

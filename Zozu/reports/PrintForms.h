@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QFont>
 #include <QRectF>
 #include <QString>
@@ -72,7 +73,7 @@ class TReportPrintForm : public QObject {
   void PrintReport();
   // Brings the open preview to the front.
   void RaisePreview();
-  QPrintPreviewDialog* PreviewDialog() const { return preview_; }
+  QPrintPreviewDialog* PreviewDialog() const;
 
   // Lays the report out on the printer's pages; false when the painter cannot begin.
   bool Render(QPrinter& printer);
@@ -104,7 +105,7 @@ class TReportPrintForm : public QObject {
   AnsiString heading_;
   std::vector<std::vector<AnsiString>> data_;
   std::vector<Laid> laid_;
-  QPrintPreviewDialog* preview_ = nullptr;
+  QPointer<QPrintPreviewDialog> preview_;  // owned by the window it was opened from, which may free it
   int passes_ = 0;
 };
 

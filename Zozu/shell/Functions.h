@@ -27,6 +27,7 @@ class TFunctionTable {
     ResidentCreator create;
     std::function<bool()> wanted;  // empty: always
     bool hide = false;             // hidden right after it is made
+    bool aboveDesk = false;        // stands above the desk as the trader's windows do (KeepAboveDesk)
   };
 
   // A code that opens or brings forward a window of its own, by key.
@@ -38,6 +39,9 @@ class TFunctionTable {
   // A resident window, made once after login in the order of the calls.
   void AddResidentWindow(const AnsiString& name, ResidentCreator create, std::function<bool()> wanted = {},
                          bool hide = false);
+  // A resident window that stays above the main window and the other resident windows, in front
+  // when it is shown, as a window the trader opens (hidden right after it is made).
+  void AddResidentAboveDesk(const AnsiString& name, ResidentCreator create);
 
   const Entry* Find(const AnsiString& code) const;
   const std::map<AnsiString, Entry>& Entries() const { return entries_; }

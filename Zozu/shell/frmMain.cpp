@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QThread>
@@ -25,6 +27,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <cctype>
 #include <strings.h>
 
@@ -58,6 +61,31 @@ std::function<void()> TMainForm::EndProgram = [] { QCoreApplication::exit(0); };
 
 namespace {
 const char kWindowMenu[] = "  窗口(&W)  ";
+
+// The style of the bar's menus: a menu keeps clear of the part of the screen above the bar's
+// bottom as of the desktop's frame, so that one too tall for the screen beneath the bar drops
+// down under it in columns, never over the bar.
+class TUnderBarStyle : public QProxyStyle {
+ public:
+  explicit TUnderBarStyle(QMenuBar* bar) : bar_(bar) { setParent(bar); }
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    const int base = QProxyStyle::pixelMetric(metric, option, widget);
+    if (metric != PM_MenuDesktopFrameWidth || !bar_ || widget == nullptr || widget->screen() == nullptr) return base;
+    const int above = bar_->mapToGlobal(QPoint(0, bar_->height())).y() - widget->screen()->availableGeometry().top();
+    return std::max(base, above);
+  }
+
+ private:
+  QPointer<QMenuBar> bar_;
+};
+
+// A menu drops down only with an entry to show: without one it would be a pop-up of no size.
+void KeepDropsToEntries(QMenu* menu) {
+  if (menu == nullptr) return;
+  const QList<QAction*> actions = menu->actions();
+  menu->setEnabled(std::any_of(actions.begin(), actions.end(),
+                               [](const QAction* a) { return a->isVisible() && !a->isSeparator(); }));
+}
 
 // A shortcut text in the menu notation ("Ctrl+Shift+F5"); an empty sequence when it does not read.
 QKeySequence ParseShortCut(const AnsiString& text) {
@@ -304,7 +332,10 @@ void TMainForm::CreateResidentWindows() {
     if (r.wanted && !r.wanted()) continue;
     // Kept by the window system just above the main window, beneath the windows the trader opens.
     QWidget* w = r.create(this);
-    KeepOnDesk(w);
+    if (r.aboveDesk)
+      KeepAboveDesk(w);
+    else
+      KeepOnDesk(w);
     residents_[r.name] = w;
     if (r.hide && w) w->hide();
     PlaceOnFirstShow(w);
@@ -331,6 +362,8 @@ void TMainForm::BuildMenuFromXml(const AnsiString& menuXml) {
   LayoutToolBarForTraderType(InitData.TraderItem(3));
   QMenuBar* bar = menuBar();
   bar->clear();
+  auto* underBar = bar->findChild<TUnderBarStyle*>(QString(), Qt::FindDirectChildrenOnly);
+  if (underBar == nullptr) underBar = new TUnderBarStyle(bar);
   MenuByCaption.clear();
   MenuByKey.clear();
   WindowEntries.clear();
@@ -351,10 +384,7 @@ void TMainForm::BuildMenuFromXml(const AnsiString& menuXml) {
       AnsiString shown = "  " + text + "  ";
       QMenu* menu = bar->addMenu(FromGbk(shown));
       menu->setObjectName(FromGbk(id));
-      // A menu that drops down while it has no entry (the window menu before a window is open) is
-      // a pop-up of no size, which the window system cannot show; Qt then keeps it from the screen
-      // at every later drop, entries or not. At least a pixel, it drops down as it is.
-      menu->setMinimumSize(1, 1);
+      menu->setStyle(underBar);
       menu->menuAction()->setShortcut(sc);
       menu->menuAction()->setVisible(id != "HIDE");
       MenuByCaption[shown] = menu;
@@ -418,6 +448,7 @@ void TMainForm::BuildMenuFromXml(const AnsiString& menuXml) {
         return true;
       };
       for (const XmlNode& item : m.ChildElements("MenuItem")) entry(menu, item, true);
+      KeepDropsToEntries(menu);
     }
   } catch (const std::exception&) {
     // The entries built so far stay; the rest of the menu is missing.
@@ -446,6 +477,7 @@ void TMainForm::AddWindowMenuItem(QMenu* parent, const AnsiString& key, const An
   a->setData(FromGbk(key));
   connect(a, &QAction::triggered, this, [this, key] { DispatchFunctionCode(key); });
   WindowEntries[key] = a;
+  KeepDropsToEntries(parent);
 }
 
 void TMainForm::RemoveWindowMenuItem(QMenu* parent, const AnsiString& key) {
@@ -454,6 +486,7 @@ void TMainForm::RemoveWindowMenuItem(QMenu* parent, const AnsiString& key) {
   parent->removeAction(it->second);
   delete it->second;
   WindowEntries.erase(it);
+  KeepDropsToEntries(parent);
 }
 
 void TMainForm::AddWindowMenuItem(const AnsiString& key, const AnsiString& caption) {

@@ -32,8 +32,6 @@ const ListSpec kSetting{
 };
 }  // namespace
 
-bool ConfirmYesNo(QWidget* owner, const AnsiString& question) { return Confirm(owner, question); }
-
 TSettingForm::TSettingForm(QWidget* owner) : TListForm(kSetting, owner) {
   XWXMLGrid = Grid;
   TeButton4 = Button("TeButton4");

@@ -8,9 +8,6 @@
 
 class QTabWidget;
 
-// The shared yes/no question box (No is the default answer); true only for Yes.
-bool ConfirmYesNo(QWidget* owner, const AnsiString& question);
-
 class TSettingForm : public TListForm {
   Q_OBJECT
  public:

@@ -1,7 +1,13 @@
 // The participant's accounts and trading units and their entry window, opened from the menu of
 // the logged-in terminal: numbering and count, the buttons by role and market-maker flag, the
 // delete after its question, the chosen pair after a re-query, the entry checks in both modes.
+#include <QApplication>
+#include <QMessageBox>
 #include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
 
 #include "grid_input.h"
 #include "Controls.h"
@@ -13,6 +19,39 @@
 #include "trader_input.h"
 
 namespace {
+
+// The real boxes while it lives, each answered with the next of the keys given, as the trader's
+// keyboard gives a key to the widget of the box that has it; keeps each box's text and caption.
+class KeysOnBoxes : public QObject {
+ public:
+  explicit KeysOnBoxes(std::deque<Qt::Key> keys) : keys_(std::move(keys)), previous_(SetMessageService(nullptr)) {
+    qApp->installEventFilter(this);
+  }
+  ~KeysOnBoxes() override {
+    qApp->removeEventFilter(this);
+    SetMessageService(previous_);
+  }
+  std::vector<std::pair<AnsiString, AnsiString>> seen;  // text, caption
+
+ protected:
+  bool eventFilter(QObject* target, QEvent* e) override {
+    if (e->type() == QEvent::Show && !e->spontaneous())
+      if (auto* box = qobject_cast<QMessageBox*>(target); box && box->isWindow() && !keys_.empty()) {
+        const Qt::Key key = keys_.front();
+        keys_.pop_front();
+        QTimer::singleShot(0, this, [this, key, shown = QPointer<QMessageBox>(box)] {
+          if (!shown || !shown->isVisible()) return;
+          seen.emplace_back(ToGbk(shown->text()), ToGbk(shown->windowTitle()));
+          QTest::keyClick(shown->focusWidget() ? shown->focusWidget() : static_cast<QWidget*>(shown.data()), key);
+        });
+      }
+    return false;
+  }
+
+ private:
+  std::deque<Qt::Key> keys_;
+  std::shared_ptr<MessageService> previous_;
+};
 
 class FirmAccounts : public AdminTerminalTest {
  protected:
@@ -78,17 +117,25 @@ TEST_F(FirmAccounts, OtherRolesOnlyLook) {
 TEST_F(FirmAccounts, DeleteAfterItsQuestionAndTheTargetAfterARequery) {
   TAccountManageNextDayForm& f = Open();
   ASSERT_TRUE(Click("11002", "A101000002"));
-  (*boxes)->SetAnswer(MessageNo);
-  EXPECT_TRUE(traderinput::Click(f.Button("BtnDelete")));
-  EXPECT_TRUE(sim->RequestsOf("1039").empty());
-  ASSERT_EQ(Texts(), std::vector<AnsiString>{"是否删除？"});
-  EXPECT_EQ((*boxes)->Boxes()[0].caption, "删除确认");
-  (*boxes)->Clear();
-  (*boxes)->SetAnswer(MessageYes);
-  EXPECT_TRUE(traderinput::Click(f.Button("BtnDelete")));
-  ASSERT_EQ(sim->RequestsOf("1039").size(), 1u);
-  EXPECT_EQ(sim->RequestsOf("1039").back().msg, "101~11002~A101000002~N");
-  EXPECT_EQ(Texts(), (std::vector<AnsiString>{"是否删除？", "提交成功!"}));
+  {
+    // Return answers the question No, its preselected answer.
+    KeysOnBoxes keys({Qt::Key_Return});
+    EXPECT_TRUE(traderinput::Click(f.Button("BtnDelete")));
+    ASSERT_TRUE(Until([&] { return !keys.seen.empty() && QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_TRUE(sim->RequestsOf("1039").empty());
+    ASSERT_EQ(keys.seen.size(), 1u);
+    EXPECT_EQ(keys.seen[0], std::make_pair(AnsiString("是否删除？"), AnsiString("删除确认")));
+    EXPECT_EQ(f.Grid->ShownCount, 3);
+  }
+  {
+    // 是(&Y) by its letter, then the success box with Return.
+    KeysOnBoxes keys({Qt::Key_Y, Qt::Key_Return});
+    EXPECT_TRUE(traderinput::Click(f.Button("BtnDelete")));
+    ASSERT_TRUE(Until([&] { return keys.seen.size() == 2u && QApplication::activeModalWidget() == nullptr; }));
+    ASSERT_EQ(sim->RequestsOf("1039").size(), 1u);
+    EXPECT_EQ(sim->RequestsOf("1039").back().msg, "101~11002~A101000002~N");
+    EXPECT_EQ(keys.seen[1].first, "提交成功!");
+  }
   // The deleted pair is gone: nothing is the target of 删除 any more.
   EXPECT_EQ(f.Grid->ShownCount, 2);
   EXPECT_TRUE(f.Target().empty());

@@ -47,6 +47,7 @@
 #include "ChatManager.h"
 #include "DLLLoader.h"
 #include "Functions.h"
+#include "FormWait.h"
 #include "HttpClient.h"
 #include "HttpParameter.h"
 #include "Lamps.h"
@@ -104,12 +105,15 @@ class Walker : public QObject {
     clock.start();
     StartAnswering();
     while (clock.elapsed() < seconds_ * 1000LL && form_.isVisible()) {
+      const std::vector<QPointer<QWidget>> before = StackedNow();
+      listedBefore_ = Names(ListedByWindowManager(Stackable()));
       Step();
       QTest::qWait(static_cast<int>(Pick(40)) + 10);
-      if (!StandAboveTheDesk()) {
+      if (!StandAboveTheDesk() || !KeepTheirOrder(before)) {
         answering_.stop();
         return 4;
       }
+      SayWhereTheScreenDiffers();
     }
     // Every window still open is closed at the end, its boxes answered; a window its close
     // keeps (a question answered no) is tried again in the next round.
@@ -172,6 +176,121 @@ class Walker : public QObject {
     }
     Say(u"FAILED: after the step, "_s + QString::fromStdString(seen.message()) + u"; from the bottom: "_s +
         order.join(u" < "_s));
+    return false;
+  }
+
+  // The trader's windows that the window manager stacks among themselves, shown and not
+  // minimised: neither the desk's own windows (the main window, the resident windows beneath the
+  // trader's) nor boxes, waits, pop-ups or dialogs of files.
+  static std::vector<QWidget*> Stackable() {
+    std::vector<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && !w->isMinimized() && (!OnDesk(w) || AboveDesk(w)) &&
+          (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog) && !qobject_cast<QMessageBox*>(w) &&
+          !qobject_cast<TFormWait*>(w) && !qobject_cast<QFileDialog*>(w) && StackPlace(w) >= 0)
+        out.push_back(w);
+    return out;
+  }
+  static std::vector<QPointer<QWidget>> StackedNow() {
+    const std::vector<QWidget*> stacked = Stacked(Stackable());
+    return {stacked.begin(), stacked.end()};
+  }
+  // The windows in the window manager's own stacking order (its list on the root window), which
+  // the screen shows once it has restacked: bottom first.
+  static std::vector<QWidget*> ListedByWindowManager(std::vector<QWidget*> windows) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr) return windows;
+    xcb_connection_t* c = x11->connection();
+    const char name[] = "_NET_CLIENT_LIST_STACKING";
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr), &free);
+    if (!atom) return windows;
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> list(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, RootX(), atom->atom, XCB_ATOM_WINDOW, 0, 4096), nullptr),
+        &free);
+    if (!list) return windows;
+    const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
+    const int count = xcb_get_property_value_length(list.get()) / 4;
+    std::vector<std::pair<int, QWidget*>> placed;
+    for (QWidget* w : windows) {
+      const auto id = static_cast<xcb_window_t>(w->winId());
+      placed.emplace_back(static_cast<int>(std::find(ids, ids + count, id) - ids), w);
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < placed.size(); ++i) windows[i] = placed[i].second;
+    return windows;
+  }
+  static QString Names(const std::vector<QWidget*>& windows) {
+    QStringList names;
+    // Each with what bears on its place: the window of the trader's it was opened from, modality.
+    for (QWidget* w : windows) {
+      QString name = w->windowTitle();
+      if (QWidget* owner = OwnerWindow(w); owner && !OnDesk(owner)) name += u" (of "_s + owner->windowTitle() + u")"_s;
+      if (w->windowModality() != Qt::NonModal) name += u" (modal)"_s;
+      names << name;
+    }
+    return names.join(u" < "_s);
+  }
+
+  // After a step, the window it opened stands on top (with the windows it owns or that own it),
+  // and the others stand in the order they stood before it, but for one window the step brought
+  // forward (on top, or beneath a window that keeps the keyboard from it, a modal window of the
+  // program).
+  static ::testing::AssertionResult KeptTheirOrder(const std::vector<QPointer<QWidget>>& before) {
+    const std::vector<QWidget*> now = Stacked(Stackable());
+    if (now.empty()) return ::testing::AssertionSuccess();
+    QWidget* top = now.back();
+    auto owns = [](QWidget* owner, QWidget* w) {
+      for (int steps = 0; w && steps < 64; w = OwnerWindow(w), ++steps)
+        if (w == owner) return true;
+      return false;
+    };
+    auto withTop = [&](QWidget* w) { return owns(top, w) || owns(w, top); };
+    auto stoodBefore = [&](QWidget* w) { return std::find(before.begin(), before.end(), QPointer<QWidget>(w)) != before.end(); };
+    std::vector<QWidget*> was, is, opened;
+    for (const QPointer<QWidget>& w : before)
+      if (w && std::find(now.begin(), now.end(), w.data()) != now.end() && !withTop(w)) was.push_back(w);
+    for (QWidget* w : now) {
+      if (!stoodBefore(w)) opened.push_back(w);
+      else if (!withTop(w)) is.push_back(w);
+    }
+    // The one window brought forward: without it the others stand as they stood.
+    for (size_t i = 0; i < was.size() && was != is; ++i) {
+      QWidget* raised = was[i];
+      std::vector<QWidget*> wasBut = was, isBut = is;
+      std::erase(wasBut, raised);
+      std::erase(isBut, raised);
+      const auto place = std::find(is.begin(), is.end(), raised) - is.begin();
+      if (wasBut == isBut && static_cast<size_t>(place) >= i) return ::testing::AssertionSuccess();
+    }
+    if (was != is)
+      return ::testing::AssertionFailure() << "the windows changed their order under " << top->windowTitle().toStdString()
+                                           << ": " << Names(was).toStdString() << " became " << Names(is).toStdString();
+    if (opened.size() == 1 && !withTop(opened.front()))
+      return ::testing::AssertionFailure() << opened.front()->windowTitle().toStdString() << " opened beneath "
+                                           << Names(now).toStdString();
+    return ::testing::AssertionSuccess();
+  }
+  QString listedBefore_;
+  bool differs_ = false;
+  // The screen's stacking and the window manager's own list told apart after a step (the next
+  // restack of the window manager shows its list), said once until they agree again.
+  void SayWhereTheScreenDiffers() {
+    if (!qEnvironmentVariableIsSet("ZOZU_WINDOW_MANAGER") || QGuiApplication::platformName() != u"xcb"_s) return;
+    const std::vector<QWidget*> windows = Stackable();
+    const QString screen = Names(Stacked(windows));
+    const QString listed = Names(ListedByWindowManager(windows));
+    if (screen != listed && !differs_) Say(u"the screen shows "_s + screen + u"; the window manager lists "_s + listed);
+    differs_ = screen != listed;
+  }
+  bool KeepTheirOrder(const std::vector<QPointer<QWidget>>& before) {
+    if (!qEnvironmentVariableIsSet("ZOZU_WINDOW_MANAGER") || QGuiApplication::platformName() != u"xcb"_s) return true;
+    if (testwait::Until([&] { return bool(KeptTheirOrder(before)); }, kStackingMs)) return true;
+    const ::testing::AssertionResult seen = KeptTheirOrder(before);
+    if (seen) return true;
+    Say(u"FAILED: after the step, "_s + QString::fromStdString(seen.message()) +
+        u"; the window manager's own list before: "_s + listedBefore_ + u"; now: "_s +
+        Names(ListedByWindowManager(Stackable())));
     return false;
   }
 

@@ -6,8 +6,10 @@
 #include "hide_counter.h"
 
 #include <map>
+#include <string>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -157,6 +159,42 @@ TEST_F(BaseFormTest, AWindowMadeOnTheDeskBelongsToItsMainWindow) {
   delete fromModal.data();
   SetDeskWindow(nullptr);
   EXPECT_FALSE(OnDesk(&main));
+}
+
+// A window opened from a window shown modally stands above it and takes the keys the window
+// system gives it; one opened for the main window while the modal window stands is kept from them.
+TEST_F(BaseFormTest, AWindowOpenedFromAModalWindowTakesItsKeys) {
+  QWidget main;
+  main.show();
+  SetDeskWindow(&main);
+  struct Case {
+    const char* name;
+    bool forTheMain;
+    QString typed;
+  } cases[] = {{"opened from the modal window", false, QStringLiteral("abc")}, {"opened for the main window", true, QString()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QPointer<TbaseForm> modal = new TbaseForm(), opened;
+    QString typed = QStringLiteral("(not reached)");
+    QTimer::singleShot(0, [&] {
+      opened = c.forTheMain ? new TbaseForm(&main) : new TbaseForm();
+      auto* edit = new QLineEdit(opened->ImagePanel1);
+      opened->show();
+      opened->activateWindow();
+      edit->setFocus();
+      if (testwait::Until([&] { return QApplication::activeWindow() == opened.data() || c.forTheMain; })) {
+        for (char ch : std::string("abc")) QTest::keyClick(opened->windowHandle(), ch);
+        typed = edit->text();
+      }
+      modal->close();
+    });
+    modal->ShowModal();
+    EXPECT_EQ(typed, c.typed);
+    if (!c.forTheMain) EXPECT_EQ(OwnerWindow(opened), modal.data());
+    delete opened.data();
+    delete modal.data();
+  }
+  SetDeskWindow(nullptr);
 }
 
 // On the desk, a chain of windows each opened from the one before (each owns the next): a window

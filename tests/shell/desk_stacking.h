@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Functions.h"
+#include "Ownership.h"
 #include "frmMain.h"
 
 // The X window of w's that stands on the root: the window manager's frame around it once the
@@ -97,11 +98,13 @@ inline bool MappedOnScreen(QWidget* w) {
   return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
-// The resident windows shown now.
+// The resident windows shown now that stand beneath the trader's windows (not those that stand
+// above the desk as his windows do: the bulletins, the chat area).
 inline std::vector<QWidget*> ShownResidents(TMainForm& form) {
   std::vector<QWidget*> out;
   for (const TFunctionTable::ResidentWindow& r : FunctionTable().ResidentWindows())
-    if (QWidget* w = form.ResidentWindow(r.name); w && w->isVisible() && !w->isMinimized()) out.push_back(w);
+    if (QWidget* w = form.ResidentWindow(r.name); w && !AboveDesk(w) && w->isVisible() && !w->isMinimized())
+      out.push_back(w);
   return out;
 }
 

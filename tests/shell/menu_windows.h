@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 
 #include <functional>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "WindowManager.h"
 #include "XmlGrid.h"
 #include "frmMain.h"
+#include "wait.h"
 
 // The inner-grid column of a field; -1 when the grid has none.
 inline int GridColumnOfField(TXMLGrid* grid, const AnsiString& field) {
@@ -47,4 +51,40 @@ inline void ExpectEachCodeOpensOnce(TMainForm* form, const std::vector<MenuWindo
   }
   for (const MenuWindow& c : codes)
     if (QWidget* w = WindowManager->GetWindow(c.Key())) w->close();
+}
+
+// The menus from the bar's down to the one that holds item; empty when none holds it.
+inline std::vector<QMenu*> MenusDownTo(const QList<QAction*>& actions, const QAction* item) {
+  for (QAction* a : actions) {
+    QMenu* menu = a->menu();
+    if (menu == nullptr) continue;
+    if (menu->actions().contains(const_cast<QAction*>(item))) return {menu};
+    if (std::vector<QMenu*> below = MenusDownTo(menu->actions(), item); !below.empty()) {
+      below.insert(below.begin(), menu);
+      return below;
+    }
+  }
+  return {};
+}
+
+// Chooses a function code's entry in the main window's menu bar as a trader does, with the mouse:
+// its menu dropped down on its title, each submenu opened on its entry, the entry clicked; fails
+// where a menu does not come up or the bar does not offer the entry.
+inline ::testing::AssertionResult ChooseOnTheBar(TMainForm& form, const AnsiString& code) {
+  QAction* item = form.GetMenuByKey(code);
+  if (item == nullptr || !item->isVisible() || !item->isEnabled())
+    return ::testing::AssertionFailure() << "the menu offers no " << code;
+  QMenuBar* bar = form.menuBar();
+  const std::vector<QMenu*> menus = MenusDownTo(bar->actions(), item);
+  if (menus.empty()) return ::testing::AssertionFailure() << code << " is in no menu of the bar";
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menus.front()->menuAction()).center());
+  for (size_t i = 0; i < menus.size(); ++i) {
+    if (!testwait::Until([&] { return menus[i]->isVisible(); }))
+      return ::testing::AssertionFailure() << "menu " << menus[i]->title().toStdString() << " did not drop down";
+    QAction* next = i + 1 < menus.size() ? menus[i + 1]->menuAction() : item;
+    QTest::mouseClick(menus[i], Qt::LeftButton, {}, menus[i]->actionGeometry(next).center());
+  }
+  if (!testwait::Until([&] { return !menus.front()->isVisible(); }))
+    return ::testing::AssertionFailure() << "the menu stayed up after " << code;
+  return ::testing::AssertionSuccess();
 }

@@ -51,6 +51,10 @@
 #include "Update.h"
 #include "update_countdown.h"
 #include "desk_stacking.h"
+#include "menu_windows.h"
+#include "FormWait.h"
+#include "frmBulletinForm.h"
+#include <QPrintPreviewDialog>
 #include "ChatArea.h"
 #include "ChatManager.h"
 #include "Functions.h"
@@ -218,12 +222,14 @@ QString Names(const std::vector<QWidget*>& windows) {
   return names.join(u" < "_s);
 }
 
-// The box that is up, if any.
-QMessageBox* BoxUp() {
+// The window of class T that is up, if any (a box, a wait).
+template <class T>
+T* Up() {
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) return b;
+    if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
   return nullptr;
 }
+QMessageBox* BoxUp() { return Up<QMessageBox>(); }
 
 // Looks at each box that comes up while it lives, and answers it with key once look says what it
 // saw is enough, or after the bound of a hang.
@@ -777,12 +783,19 @@ TEST_F(ConnectInbox, TheConfirmationStandsAboveTheMainWindowOnceTheInboxIsClosed
 
 namespace {
 
-// 窗口(W) pressed with the mouse: its menu drops down, on the screen, listing the open windows.
+// 窗口(W) pressed with the mouse: its menu drops down, on the screen, listing the open windows;
+// with none open, nothing drops down (the bar handles the press before it returns).
 ::testing::AssertionResult WindowMenuDrops(TMainForm& form, const QStringList& captions) {
   QMenuBar* bar = form.menuBar();
   QMenu* menu = traderinput::MenuOf(bar, u"窗口"_s);
   if (menu == nullptr) return ::testing::AssertionFailure() << "no 窗口(W) menu";
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+  if (captions.isEmpty()) {
+    const bool popped = menu->isVisible() || QApplication::activePopupWidget() != nullptr;
+    if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
+    if (popped) return ::testing::AssertionFailure() << "a pop-up dropped down with no window open";
+    return ::testing::AssertionSuccess();
+  }
   const bool dropped = testwait::Until([&] { return menu->isVisible() && MappedOnScreen(menu); });
   QStringList listed;
   for (QAction* a : menu->actions())
@@ -801,9 +814,9 @@ namespace {
 
 // 窗口(W), pressed before any window is open, drops down nothing; pressed again with one to eleven
 // windows open, and as they close, it drops down each time on the screen with their captions, in
-// the order they were opened; once all are closed it is empty again, and drops down with the next.
-// (Pressed while empty, its pop-up was a window of no size, which the X display cannot map: Qt
-// then kept it from the screen at every later press, whatever its entries.)
+// the order they were opened; once all are closed it drops down nothing again, and drops down
+// with the next. (Pressed while empty, its pop-up was a window of no size, which the X display
+// cannot map: Qt then kept it from the screen at every later press, whatever its entries.)
 TEST_F(Desktop, TheWindowMenuDropsDownWhateverWindowsAreOpen) {
   if (!WindowManagerRuns()) GTEST_SKIP() << "the trader's desktop needs a window manager";
   Start("zuser", "zpass");
@@ -878,6 +891,26 @@ void CloseFromTheFrame(QWidget* w) {
   event.data.data32[1] = XCB_CURRENT_TIME;
   xcb_send_event(c, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
   xcb_flush(c);
+}
+
+// Whether the program asks the window manager for a close button on w's frame: the functions of
+// its Motif hints hold the close (or all, or the hints name no functions).
+bool AsksForACloseButton(QWidget* w) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr) return true;
+  xcb_connection_t* c = x11->connection();
+  const char name[] = "_MOTIF_WM_HINTS";
+  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr), &free);
+  if (!atom) return true;
+  std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> p(
+      xcb_get_property_reply(c, xcb_get_property(c, 0, static_cast<xcb_window_t>(w->winId()), atom->atom, atom->atom, 0, 5),
+                             nullptr),
+      &free);
+  if (!p || xcb_get_property_value_length(p.get()) < 8) return true;
+  const auto* hints = static_cast<const uint32_t*>(xcb_get_property_value(p.get()));
+  const uint32_t kFunctions = 1, kAll = 1, kClose = 0x20;
+  return !(hints[0] & kFunctions) || (hints[1] & (kAll | kClose));
 }
 
 // What the trader opens stays above the main window and the resident windows whatever he does
@@ -994,7 +1027,10 @@ TEST_F(Desktop, TheWindowsTheTraderOpensStayAboveTheDeskWhateverHeDoes) {
   }));
   check("taking a window back from 窗口(W)");
 
-  // The main window minimised takes the whole desk along, and brings it back as it stood.
+  // The main window minimised takes the whole desk along, and brings it back as it stood: the
+  // window minimised alone before stays minimised.
+  minimised->showMinimized();
+  ASSERT_TRUE(Until([&] { return minimised->isMinimized() && !MappedOnScreen(minimised); }));
   form->showMinimized();
   EXPECT_TRUE(Until([&] {
     return !MappedOnScreen(form.get()) && std::none_of(opened.begin(), opened.end(), [](const QPointer<QWidget>& w) {
@@ -1012,11 +1048,21 @@ TEST_F(Desktop, TheWindowsTheTraderOpensStayAboveTheDeskWhateverHeDoes) {
   form->showNormal();
   form->activateWindow();
   EXPECT_TRUE(Until([&] {
-    return MappedOnScreen(form.get()) && std::all_of(opened.begin(), opened.end(), [](const QPointer<QWidget>& w) {
-             return !w || !w->isVisible() || (MappedOnScreen(w) && !w->isMinimized());
+    return MappedOnScreen(form.get()) && std::all_of(opened.begin(), opened.end(), [&](const QPointer<QWidget>& w) {
+             return !w || w == minimised || !w->isVisible() || (MappedOnScreen(w) && !w->isMinimized());
            });
   })) << "a window did not come back with the terminal";
+  // (The window manager maps every window above the desk with the main window; the terminal
+  // minimises that one again as it shows.)
+  EXPECT_TRUE(minimised->isMinimized());
+  EXPECT_TRUE(Until([&] { return !MappedOnScreen(minimised); })) << "the window minimised alone came back with the terminal";
   check("minimising and restoring the main window");
+  ASSERT_TRUE(traderinput::DropDown(form->menuBar(), traderinput::MenuOf(form->menuBar(), u"窗口"_s)));
+  ASSERT_TRUE(traderinput::ChooseInPopup(minimised->windowTitle()));
+  EXPECT_TRUE(Until([&] {
+    return !minimised->isMinimized() && MappedOnScreen(minimised) && QApplication::activeWindow() == minimised;
+  }));
+  check("taking the window minimised alone back after the terminal was restored");
 
   // The upload window opened from the reports, which then close.
   QPointer<QWidget> reports = opened[0];
@@ -1067,8 +1113,8 @@ TEST_F(Desktop, AWindowOfAWindowClosedStaysAboveTheDesk) {
   delete owned.data();
 }
 
-// The board's frame closes nothing: the close its window manager's frame sends leaves the board
-// shown, while the same close closes a business window.
+// The board's frame has no close button and closes nothing: the close its window manager's frame
+// sends leaves the board shown, while the same close closes a business window.
 TEST_F(Desktop, TheBoardIsNotClosedFromItsFrame) {
   if (!WindowManagerRuns()) GTEST_SKIP() << "the frame is the window manager's";
   Start("zuser", "zpass");
@@ -1078,12 +1124,218 @@ TEST_F(Desktop, TheBoardIsNotClosedFromItsFrame) {
   ASSERT_TRUE(traderinput::Choose(form->GetMenuByKey("ZQCX")));
   QPointer<QWidget> other;
   ASSERT_TRUE(Until([&] { return (other = WindowManager->GetWindow("ZQCX")) && other->isVisible() && Framed(other); }));
+  // Its frame has no close button (where the window manager follows the program's hints: openbox
+  // draws one on every frame), a business window's has.
+  EXPECT_TRUE(AsksForACloseButton(other));
+  EXPECT_FALSE(AsksForACloseButton(board));
   CloseFromTheFrame(board);
   CloseFromTheFrame(other);
   // The window system hands the two closes over in the order they were sent.
   ASSERT_TRUE(Until([&] { return !other || !other->isVisible(); }));
   EXPECT_TRUE(board->isVisible());
   EXPECT_TRUE(MappedOnScreen(board));
+}
+
+}  // namespace
+
+namespace {
+
+TFormWait* WaitUp() { return Up<TFormWait>(); }
+
+// Looks at each wait window while it stands: the window it belongs to, and whether it stands at
+// the top of the window manager's stacking order with that window directly beneath it and the
+// other windows in the order they had.
+class WaitProbe {
+ public:
+  WaitProbe(QWidget* waiting, std::vector<QWidget*> windows) {
+    const std::vector<QWidget*> othersBefore = Without(Stacked(windows), waiting);
+    QObject::connect(&timer_, &QTimer::timeout, [=, this] {
+      TFormWait* wait = WaitUp();
+      if (wait == nullptr || StackPlace(wait) < 0) return;
+      seen = true;
+      owner = wait->parentWidget() ? wait->parentWidget()->window() : nullptr;
+      std::vector<QWidget*> withWait = windows;
+      withWait.push_back(wait);
+      const std::vector<QWidget*> stacked = Stacked(withWait);
+      over = stacked.back() == wait && stacked[stacked.size() - 2] == waiting;
+      othersKept = Without(Without(stacked, wait), waiting) == othersBefore;
+      if (!over || !othersKept) stacking = Names(stacked);
+    });
+    timer_.start(5);
+  }
+  bool seen = false, over = true, othersKept = true;
+  QPointer<QWidget> owner;
+  QString stacking;
+
+ private:
+  QTimer timer_;
+};
+
+// The button of a window whose caption begins with 查询.
+QAbstractButton* QueryButton(QWidget* w) {
+  for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+    if (b->isVisible() && b->isEnabled() && b->text().remove(u'&').remove(u' ').startsWith(u"查询"_s)) return b;
+  return nullptr;
+}
+
+class DeskOrder : public Desktop {
+ protected:
+  // Opens a window from the menu bar with the mouse: it comes up in front, on top of every
+  // window of the terminal, with the keyboard, and the windows open before keep their order.
+  QWidget* OpenOnTop(const char* code) {
+    const std::vector<QWidget*> before = Stacked(TradersWindows());
+    EXPECT_TRUE(ChooseOnTheBar(*form, code));
+    QWidget* w = nullptr;
+    const bool up = Until([&] {
+      for (QWidget* t : TradersWindows())
+        if (std::find(before.begin(), before.end(), t) == before.end() && StackPlace(t) >= 0) w = t;
+      return w && WaitUp() == nullptr && QApplication::activeWindow() == w && Stacked(TradersWindows()).back() == w;
+    });
+    EXPECT_TRUE(up) << code << ": " << Names(Stacked(TradersWindows())).toStdString();
+    if (w) EXPECT_EQ(Names(Without(Stacked(TradersWindows()), w)), Names(before)) << code;
+    return up ? w : nullptr;
+  }
+};
+
+// Five query windows opened from the menu one after another: each comes on top and the others
+// keep their places. Then the lowest, again and again, is brought forward and queried: it comes
+// on top, its wait stands over it (its own) while the others keep their order, and after the
+// reply it is still on top with the keyboard and the others stand as they stood.
+TEST_F(DeskOrder, TheWindowWorkedInStaysOnTopAndTheOthersKeepTheirPlaces) {
+  if (!WindowManagerRuns()) GTEST_SKIP() << "stacking needs a window manager";
+  Start("zuser", "zpass");
+  std::vector<QWidget*> opened;
+  for (const char* code : {"QDBJCX", "CJMXCX", "DDBJCX", "ZQCX", "YJBGGL"}) {
+    SCOPED_TRACE(code);
+    QWidget* w = OpenOnTop(code);
+    ASSERT_NE(w, nullptr);
+    opened.push_back(w);
+  }
+  const std::vector<QWidget*> all = TradersWindows();
+  for (int round = 0; round < static_cast<int>(opened.size()); ++round) {
+    QWidget* lowest = nullptr;
+    for (QWidget* w : Stacked(all))
+      if (std::find(opened.begin(), opened.end(), w) != opened.end()) {
+        lowest = w;
+        break;
+      }
+    ASSERT_NE(lowest, nullptr);
+    SCOPED_TRACE(lowest->windowTitle().toStdString());
+    const std::vector<QWidget*> others = Without(Stacked(all), lowest);
+    WorkOn(lowest);
+    EXPECT_TRUE(Until([&] { return Stacked(all).back() == lowest; })) << Names(Stacked(all)).toStdString();
+    EXPECT_EQ(Names(Without(Stacked(all), lowest)), Names(others));
+
+    QAbstractButton* query = QueryButton(lowest);
+    ASSERT_NE(query, nullptr);
+    const size_t asked = sim->TradersRequests().size();
+    const WaitProbe probe(lowest, all);
+    QTest::mouseClick(query, Qt::LeftButton);
+    EXPECT_TRUE(Until([&] {
+      return sim->TradersRequests().size() > asked && WaitUp() == nullptr && QApplication::activeWindow() == lowest &&
+             Stacked(all).back() == lowest;
+    })) << "after its query: " << Names(Stacked(all)).toStdString();
+    EXPECT_EQ(Names(Without(Stacked(all), lowest)), Names(others)) << "the others moved under the query";
+    if (probe.seen) {
+      EXPECT_EQ(probe.owner, lowest) << "the wait belongs to another window";
+      EXPECT_TRUE(probe.over) << "the wait did not stand over its window: " << probe.stacking.toStdString();
+      EXPECT_TRUE(probe.othersKept) << "the others moved under the wait: " << probe.stacking.toStdString();
+    }
+  }
+}
+
+// The bulletins (公告信息 from the menu) and the chat area (its tool button), opened while the
+// trader's windows are up: each comes on top, the others where they stood; brought forward, the
+// board stays beneath both.
+TEST_F(DeskOrder, TheBulletinsAndTheChatAreaComeOnTopOfTheOpenWindows) {
+  if (!WindowManagerRuns()) GTEST_SKIP() << "stacking needs a window manager";
+  Start("zuser", "zpass");
+  std::vector<QPointer<QWidget>> up;
+  for (const char* code : {"QDBJCX", "ZQCX", "CJMXB"}) {
+    QWidget* w = OpenOnTop(code);
+    ASSERT_NE(w, nullptr) << code;
+    up.emplace_back(w);
+  }
+  QWidget* bulletins = OpenOnTop("GGXX");
+  ASSERT_NE(bulletins, nullptr);
+  EXPECT_EQ(bulletins, form->ResidentWindow("TBulletinForm"));
+  up.emplace_back(bulletins);
+
+  QWidget* area = form->ResidentWindow("TChatArea");
+  ASSERT_NE(area, nullptr);
+  const std::vector<QWidget*> before = Stacked(TradersWindows());
+  QTest::mouseClick(form->TeSpeedButton8, Qt::LeftButton);
+  std::vector<QWidget*> withArea = before;
+  withArea.push_back(area);
+  EXPECT_TRUE(Until([&] {
+    return area->isVisible() && QApplication::activeWindow() == area && Stacked(withArea).back() == area;
+  })) << Names(Stacked(withArea)).toStdString();
+  EXPECT_EQ(Names(Without(Stacked(withArea), area)), Names(before));
+  up.emplace_back(area);
+
+  auto* board = form->ResidentWindow("TfrmQuoteSpace");
+  ASSERT_NE(board, nullptr);
+  const std::vector<QWidget*> order = Stacked(TradersWindows());
+  WorkOn(board);
+  EXPECT_TRUE(Until([&] { return bool(AboveTheDesk(*form, up)); })) << AboveTheDesk(*form, up).message();
+  EXPECT_EQ(Names(Without(Stacked(TradersWindows()), board)), Names(Without(order, board)));
+}
+
+// 打印预览 of a statement: the preview comes up on top with the keyboard, and stays above the
+// statement when the trader brings the statement forward.
+TEST_F(DeskOrder, APrintPreviewStandsAboveItsStatement) {
+  if (!WindowManagerRuns()) GTEST_SKIP() << "stacking needs a window manager";
+  Start("zuser", "zpass");
+  OpenOnTop("ZQCX");
+  QWidget* statement = OpenOnTop("CJMXB");
+  ASSERT_NE(statement, nullptr);
+  auto* preview = statement->findChild<QAbstractButton*>(u"btnPrintPreview"_s);
+  ASSERT_NE(preview, nullptr);
+  const std::vector<QWidget*> before = Stacked(TradersWindows());
+  QTest::mouseClick(preview, Qt::LeftButton);
+  QPointer<QPrintPreviewDialog> dialog;
+  ASSERT_TRUE(Until([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QPrintPreviewDialog*>(w); d && d->isVisible() && StackPlace(d) >= 0) dialog = d;
+    return dialog && QApplication::activeWindow() == dialog;
+  }));
+  std::vector<QWidget*> all = before;
+  all.push_back(dialog);
+  EXPECT_TRUE(Until([&] { return Stacked(all).back() == dialog; })) << Names(Stacked(all)).toStdString();
+  EXPECT_EQ(Names(Without(Stacked(all), dialog)), Names(before));
+  EXPECT_EQ(OwnerWindow(dialog), statement);
+
+  WorkOn(statement);
+  EXPECT_TRUE(Until([&] {
+    const std::vector<QWidget*> stacked = Stacked(all);
+    return stacked.back() == dialog && stacked[stacked.size() - 2] == statement;
+  })) << Names(Stacked(all)).toStdString();
+  QTest::keyClick(dialog, Qt::Key_Escape);
+  EXPECT_TRUE(Until([&] { return !dialog || !dialog->isVisible(); }));
+}
+
+// 查询与管理, longer than the screen is tall, drops down beneath the bar and shows every entry.
+TEST_F(DeskOrder, ALongMenuDropsDownBeneathTheBarWithEveryEntry) {
+  Start("zuser", "zpass");
+  QMenuBar* bar = form->menuBar();
+  QMenu* menu = traderinput::MenuOf(bar, u"查询与管理"_s);
+  ASSERT_TRUE(traderinput::DropDown(bar, menu));
+  ASSERT_TRUE(Until([&] { return MappedOnScreen(menu); }));
+  const QRect shown = menu->geometry();
+  const int barBottom = bar->mapToGlobal(QPoint(0, bar->height())).y();
+  const QRect screen = menu->screen()->availableGeometry();
+  EXPECT_GE(shown.top(), barBottom) << "the menu covers the bar";
+  EXPECT_LE(shown.bottom(), screen.bottom());
+  int entries = 0;
+  for (QAction* a : menu->actions()) {
+    if (!a->isVisible() || a->isSeparator()) continue;
+    ++entries;
+    EXPECT_TRUE(menu->rect().contains(menu->actionGeometry(a))) << a->text().toStdString() << " is cut off";
+  }
+  EXPECT_GT(entries * menu->actionGeometry(menu->actions().front()).height(), screen.height() - barBottom)
+      << "the menu would fit in one column anyway";
+  QTest::keyClick(menu, Qt::Key_Escape);
+  EXPECT_TRUE(Until([&] { return !menu->isVisible(); }));
 }
 
 }  // namespace
