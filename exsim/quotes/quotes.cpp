@@ -269,7 +269,8 @@ Reply Offer(Offers& offers, Call& c) {
   // stamped with the clock's time, from which the quoting side's countdown runs
   const std::string stamp = c.server.Clock().Now14().substr(8, 6);
   c.server.State().ToFirm(quoter, 2007,
-                          std::string("Q~A~") + order + "~" + f[0] + "~" + price + "~" + f[4] + "~" + stamp + "~" +
+                          std::string("Q~A~") + order + "~" + f[0] + "~" + price + "~" + (buySide ? "B" : "S") +
+                              "~" + stamp + "~" +
                               t->participant + "~" + t->id + "~30~" + reply + "~" + open + "~N~" + t->id + "~1");
   return Reply::Text(reply);
 }
@@ -1068,7 +1069,13 @@ Table StandingOwnQuotes(Exchange& server) {
       }
     }
   }
-  for (const Record& q : quotes) own.rows.push_back(RowOf(own, q));
+  // a quote dealt in full has nothing left on any side: it is no longer the firm's
+  for (const Record& q : quotes)
+    for (const char* vol : {"BOQ_BUY_VOL", "BOQ_SELL_VOL", "IFQ_BUY_VOL", "IFQ_SELL_VOL"})
+      if (!q.Get(vol).empty()) {
+        own.rows.push_back(RowOf(own, q));
+        break;
+      }
   return own;
 }
 

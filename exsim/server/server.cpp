@@ -1610,7 +1610,11 @@ void Server::SetClock(const AnsiString& clock14) { impl_->clock.Fix(clock14); }
 
 const ScenarioClock& Server::Clock() const { return impl_->clock; }
 
-AnsiString Server::TradingState() const { return impl_->clock.SessionOpen() ? impl_->scenario.tradingState : "C"; }
+AnsiString Server::TradingState() const {
+  if (impl_->clock.SessionOpen()) return impl_->scenario.tradingState;
+  // the midday break pauses the market (暂停交易); outside both sessions it is closed
+  return impl_->clock.InBreak() ? "B" : "C";
+}
 
 std::vector<Session> Server::Sessions() const {
   std::lock_guard<std::mutex> lock(impl_->mu);

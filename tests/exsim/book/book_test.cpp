@@ -361,7 +361,7 @@ TEST_F(BookTest, AnOwnQuoteKeepsWhatIsLeftAndLeavesWhenDealt) {
   EXPECT_EQ(listed(), "900");
   EXPECT_NE(ownFirmQuote().find("019101~~~101.5~900~" + order), std::string::npos) << ownFirmQuote();
   ASSERT_EQ(z.Post("1003", "019101~" + sell + "~11001~A101000001~B~900"), "");
-  EXPECT_EQ(listed(), "");
+  EXPECT_EQ(listed(), "?");  // no longer listed
   EXPECT_EQ(ownFirmQuote().find(order), std::string::npos) << ownFirmQuote();
   for (const BoardQuote& q : server->State().Quotes()) EXPECT_NE(q.Order(), order);
 }

@@ -454,6 +454,8 @@ TEST_F(RunRecords, AnOfferTellsTheQuotingFirmWhatIsLeftOfItsQuote) {
     });
     const auto f = Split(row, '~');
     EXPECT_EQ(f.size() > 11 ? f[11] : "", left) << row;
+    // the direction the offer's window shows is the quote's own: muser's quote buys
+    EXPECT_EQ(f.size() > 5 ? f[5] : "", "B") << row;
     return offer;
   };
   const AnsiString first = offered("300", "1000");

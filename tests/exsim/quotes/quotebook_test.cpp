@@ -126,10 +126,14 @@ TEST_F(QuoteBook, AQuoteReadsAlikeInEveryViewAfterEveryDeal) {
       EXPECT_EQ(r[17], st.status);
       EXPECT_EQ(r[27], sell);
     }
-    // 101's 双向报价 and 本方确定报价: what is left
+    // 101's 双向报价 and 本方确定报价: what is left; a quote dealt whole is listed in neither
     const auto own = Find(Rows(z.Query("3000101"), false), 14, order);
-    ASSERT_EQ(own.size(), 30u);
-    EXPECT_EQ(own[2] + "|" + own[5], left(buyLeft) + "|" + left(sellLeft));
+    if (buyLeft || sellLeft) {
+      ASSERT_EQ(own.size(), 30u);
+      EXPECT_EQ(own[2] + "|" + own[5], left(buyLeft) + "|" + left(sellLeft));
+    } else {
+      EXPECT_TRUE(own.empty());
+    }
     z.Poll();
     ASSERT_FALSE(z.Seen(2011).empty());
     const auto firmQuote = Find(Rows(z.Seen(2011).back(), false), 5, order);
@@ -169,7 +173,8 @@ TEST_F(QuoteBook, AQuoteReadsAlikeInEveryViewAfterEveryDeal) {
 
 // muser's pending quote buys 019002; zuser offers 300 and muser deals: the pending board keeps
 // 700 on the boards of both firms, muser's pending-quote query the quote with its status, his
-// 双向报价 what is left and his pending-quote statement what was quoted and dealt.
+// 双向报价 what is left and his pending-quote statement what was quoted and dealt; the 700 dealt
+// as well, the quote leaves his 双向报价.
 TEST_F(QuoteBook, APendingQuoteReadsAlikeAfterItsDeal) {
   OtherTrader z(*server, "zuser"), m(*server, "muser");
   ASSERT_EQ(m.Post("1000", "019002~~~~~1000~99.5~~~12001~~~B102000001~N~~N~~~~~1~~N~ALL~1"), "");
@@ -195,6 +200,11 @@ TEST_F(QuoteBook, APendingQuoteReadsAlikeAfterItsDeal) {
   const auto own = Find(Rows(m.Query("3061102" + Day()), false), 2, "99.5");
   ASSERT_EQ(own.size(), 11u);
   EXPECT_EQ(own[3] + " " + own[4] + " " + own[5], "1000 300 T10204");
+  // the 700 left dealt too: the quote, dealt whole, leaves muser's 双向报价
+  const AnsiString rest = z.Post("1004", "019002~" + buy + "~11001~A101000001~S~700");
+  ASSERT_EQ(rest.size(), 10u) << rest;
+  ASSERT_EQ(m.Post("1006", "019002~" + rest + "~S"), "");
+  EXPECT_TRUE(Find(Rows(m.Query("3000102"), false), 14, order).empty());
 }
 
 // The scenario's quotes, entered at the start, read alike on the boards a terminal gets at the
