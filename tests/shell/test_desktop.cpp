@@ -1180,10 +1180,21 @@ QAbstractButton* QueryButton(QWidget* w) {
 
 class DeskOrder : public Desktop {
  protected:
+  // The windows the trader opened since the login, and the residents he brought up since: the
+  // main window and the resident windows standing at the login lie beneath them, and the window
+  // manager restacks those among themselves as it stacks the program's group (not compared).
+  std::vector<QWidget*> Opened() {
+    std::vector<QWidget*> out = TradersWindows();
+    std::erase_if(out, [&](QWidget* w) { return std::find(atLogin_.begin(), atLogin_.end(), w) != atLogin_.end(); });
+    return out;
+  }
   // Opens a window from the menu bar with the mouse: it comes up in front, on top of every
-  // window of the terminal, with the keyboard, and the windows open before keep their order.
+  // window of the terminal, with the keyboard, and the windows opened before keep their order.
   QWidget* OpenOnTop(const char* code) {
+    if (atLogin_.empty())
+      for (QWidget* w : TradersWindows()) atLogin_.emplace_back(w);
     const std::vector<QWidget*> before = Stacked(TradersWindows());
+    const std::vector<QWidget*> openedBefore = Stacked(Opened());
     EXPECT_TRUE(ChooseOnTheBar(*form, code));
     QWidget* w = nullptr;
     const bool up = Until([&] {
@@ -1192,9 +1203,12 @@ class DeskOrder : public Desktop {
       return w && WaitUp() == nullptr && QApplication::activeWindow() == w && Stacked(TradersWindows()).back() == w;
     });
     EXPECT_TRUE(up) << code << ": " << Names(Stacked(TradersWindows())).toStdString();
-    if (w) EXPECT_EQ(Names(Without(Stacked(TradersWindows()), w)), Names(before)) << code;
+    if (w) EXPECT_EQ(Names(Without(Stacked(Opened()), w)), Names(openedBefore)) << code;
     return up ? w : nullptr;
   }
+
+ private:
+  std::vector<QPointer<QWidget>> atLogin_;
 };
 
 // Five query windows opened from the menu one after another: each comes on top and the others
@@ -1221,21 +1235,21 @@ TEST_F(DeskOrder, TheWindowWorkedInStaysOnTopAndTheOthersKeepTheirPlaces) {
       }
     ASSERT_NE(lowest, nullptr);
     SCOPED_TRACE(lowest->windowTitle().toStdString());
-    const std::vector<QWidget*> others = Without(Stacked(all), lowest);
+    const std::vector<QWidget*> others = Without(Stacked(opened), lowest);
     WorkOn(lowest);
     EXPECT_TRUE(Until([&] { return Stacked(all).back() == lowest; })) << Names(Stacked(all)).toStdString();
-    EXPECT_EQ(Names(Without(Stacked(all), lowest)), Names(others));
+    EXPECT_EQ(Names(Without(Stacked(opened), lowest)), Names(others));
 
     QAbstractButton* query = QueryButton(lowest);
     ASSERT_NE(query, nullptr);
     const size_t asked = sim->TradersRequests().size();
-    const WaitProbe probe(lowest, all);
+    const WaitProbe probe(lowest, opened);
     QTest::mouseClick(query, Qt::LeftButton);
     EXPECT_TRUE(Until([&] {
       return sim->TradersRequests().size() > asked && WaitUp() == nullptr && QApplication::activeWindow() == lowest &&
              Stacked(all).back() == lowest;
     })) << "after its query: " << Names(Stacked(all)).toStdString();
-    EXPECT_EQ(Names(Without(Stacked(all), lowest)), Names(others)) << "the others moved under the query";
+    EXPECT_EQ(Names(Without(Stacked(opened), lowest)), Names(others)) << "the others moved under the query";
     if (probe.seen) {
       EXPECT_EQ(probe.owner, lowest) << "the wait belongs to another window";
       EXPECT_TRUE(probe.over) << "the wait did not stand over its window: " << probe.stacking.toStdString();
@@ -1263,7 +1277,7 @@ TEST_F(DeskOrder, TheBulletinsAndTheChatAreaComeOnTopOfTheOpenWindows) {
 
   QWidget* area = form->ResidentWindow("TChatArea");
   ASSERT_NE(area, nullptr);
-  const std::vector<QWidget*> before = Stacked(TradersWindows());
+  const std::vector<QWidget*> before = Stacked(Opened());
   QTest::mouseClick(form->TeSpeedButton8, Qt::LeftButton);
   std::vector<QWidget*> withArea = before;
   withArea.push_back(area);
@@ -1275,10 +1289,10 @@ TEST_F(DeskOrder, TheBulletinsAndTheChatAreaComeOnTopOfTheOpenWindows) {
 
   auto* board = form->ResidentWindow("TfrmQuoteSpace");
   ASSERT_NE(board, nullptr);
-  const std::vector<QWidget*> order = Stacked(TradersWindows());
+  const std::vector<QWidget*> order = Stacked(Opened());
   WorkOn(board);
   EXPECT_TRUE(Until([&] { return bool(AboveTheDesk(*form, up)); })) << AboveTheDesk(*form, up).message();
-  EXPECT_EQ(Names(Without(Stacked(TradersWindows()), board)), Names(Without(order, board)));
+  EXPECT_EQ(Names(Stacked(Opened())), Names(order));
 }
 
 // 打印预览 of a statement: the preview comes up on top with the keyboard, and stays above the
@@ -1291,7 +1305,7 @@ TEST_F(DeskOrder, APrintPreviewStandsAboveItsStatement) {
   ASSERT_NE(statement, nullptr);
   auto* preview = statement->findChild<QAbstractButton*>(u"btnPrintPreview"_s);
   ASSERT_NE(preview, nullptr);
-  const std::vector<QWidget*> before = Stacked(TradersWindows());
+  const std::vector<QWidget*> before = Stacked(Opened());
   QTest::mouseClick(preview, Qt::LeftButton);
   QPointer<QPrintPreviewDialog> dialog;
   ASSERT_TRUE(Until([&] {

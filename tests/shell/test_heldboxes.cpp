@@ -108,7 +108,7 @@ TEST_P(HeldBoxes, TheNegotiationAnsweredWithItsSuccessBoxUpAcrossThePushThatClos
 }
 
 INSTANTIATE_TEST_SUITE_P(DealAndRefusal, HeldBoxes,
-                         ::testing::Values(AnswerCase{"Deal", "btn_commit", "1006", "019001~0000000001~S", "是否要成交该条报价？",
+                         ::testing::Values(AnswerCase{"Deal", "btn_commit", "1006", "019001~0000000001~B", "是否要成交该条报价？",
                                                       "交易成功！", true},
                                            AnswerCase{"Refusal", "btn_close", "1007", "019001~0000000001", "是否要拒绝该条报价？",
                                                       "拒绝成功！", false}),
