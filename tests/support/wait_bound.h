@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <thread>
 
 namespace testwait {
 
@@ -19,6 +20,14 @@ bool UntilServing(const Done& done, const Serve& serve, int boundMs = kBoundMs) 
     serve();
   }
   return true;
+}
+
+// Looks at done() again every pauseMs until it holds, for a test that has no events of its own
+// to serve (a program in a process of its own, an exchange's own threads); false when it still
+// does not after boundMs.
+template <class Done>
+bool UntilPausing(const Done& done, int pauseMs = 10, int boundMs = kBoundMs) {
+  return UntilServing(done, [pauseMs] { std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs)); }, boundMs);
 }
 
 }  // namespace testwait

@@ -57,9 +57,7 @@ class ExsimProgram {
   }
 
  private:
-  static bool Pausing(const std::function<bool()>& done) {
-    return testwait::UntilServing(done, [] { usleep(10000); });
-  }
+  static bool Pausing(const std::function<bool()>& done) { return testwait::UntilPausing(done); }
   void Spawn() {
     pid_ = fork();
     if (pid_ == 0) {
