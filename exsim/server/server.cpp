@@ -1,4 +1,5 @@
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <httplib.h>
 #include <malloc.h>
 #include <netinet/in.h>
@@ -7,9 +8,11 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <condition_variable>
 #include <ctime>
@@ -1334,6 +1337,12 @@ void Server::Impl::Log(const Request& r) {
 }
 
 Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
+  // A test runner that runs a test again at other moments of the machine's clock only where it
+  // started an exchange names a file here, which the exchange leaves as it starts.
+  if (const char* mark = std::getenv("EXSIM_STARTED_MARK"); mark && *mark) {
+    const int fd = ::open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) ::close(fd);
+  }
   impl_->owner = this;
   impl_->options = std::move(options);
   if (!impl_->options.scenarioDir.empty())

@@ -3,8 +3,17 @@
 # ("yyyy-mm-dd hh:mm:ss") as the command starts and running on in real time: libfaketime,
 # preloaded. The monotonic clock, which waits and timers read, and the times of files are left
 # alone.
-#   at_moment.sh MOMENT COMMAND [ARGUMENTS...]
+#   at_moment.sh [--if-marked MARK] MOMENT COMMAND [ARGUMENTS...]
+# --if-marked: only where the file MARK stands (the mark an exchange leaves when it starts, see
+# EXSIM_STARTED_MARK); without it the command is skipped (exit 77, ctest's skip).
 set -euo pipefail
+if [ "${1:-}" = --if-marked ]; then
+  if [ ! -e "$2" ]; then
+    echo "at_moment: skipped: the same at the machine's clock started no exchange"
+    exit 77
+  fi
+  shift 2
+fi
 moment=$1
 shift
 lib=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -n 1 || true)
