@@ -459,7 +459,7 @@ void AddDerivedTables(Scenario& s) {
   }
 }
 
-Scenario LoadScenario(const std::string& folder) {
+Scenario ReadScenario(const std::string& folder) {
   fs::path dir(folder);
   if (!fs::is_directory(dir)) throw std::runtime_error("scenario folder not found: " + folder);
   Scenario s;
@@ -485,6 +485,7 @@ Scenario LoadScenario(const std::string& folder) {
     marketDays.push_back({day, kind == "open"});
   }
   SetMarketDays(marketDays);
+  s.marketDays = marketDays;
 
   f = dir / "traders.txt";
   std::map<AnsiString, int> traderLines;

@@ -2,6 +2,7 @@
 // UTF-8 and are converted to GBK when loaded; everything held here is GBK.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -139,6 +140,11 @@ struct Scenario {
   std::map<std::string, std::vector<int>> tableLines;
   // The kinds of the dates and times the files write (dates.txt).
   std::vector<DateField> dateFields;
+  // The market's closed weekdays and working weekend days (calendar.txt), set as the calendar's
+  // as the scenario is loaded.
+  std::vector<MarketDay> marketDays;
+  // What LoadScenario read it from: one number for each content of a folder (0: made otherwise).
+  std::uint64_t contentId = 0;
 
   const Trader* FindTrader(const AnsiString& user) const;
   const Participant* FindParticipant(const AnsiString& id) const;
@@ -169,6 +175,13 @@ void CheckScenarioDates(Scenario& scenario);
 void MoveScenarioToRun(Scenario& scenario, const ScenarioClock& clock);
 
 // Loads a scenario folder; throws std::runtime_error naming the file and line on bad data.
+// The folder is read once a process for each content of its files (scenario_cache.cpp): an
+// unchanged folder is copied from what was read, its calendar set again.
 Scenario LoadScenario(const std::string& folder);
+// Reads a scenario folder as LoadScenario does, every time.
+Scenario ReadScenario(const std::string& folder);
+// MoveScenarioToRun on a scenario as LoadScenario gave it and unchanged since: moved once a
+// process for each content and run's day and start, and copied after.
+void MoveLoadedScenarioToRun(Scenario& scenario, const ScenarioClock& clock);
 
 }  // namespace exsim

@@ -930,7 +930,10 @@ void Server::Impl::StateDay() {
   // The scenario's business is stated at the moment the day began, whenever this start is: a
   // start on the day's journal states it as the first start did, to the second.
   clock.Hold(clock.StartMoment14());
-  MoveScenarioToRun(scenario, clock);
+  // a scenario read from the folder just now is moved as the last start on it was; one given
+  // whole may have been changed since it was read
+  if (options.scenarioDir.empty()) scenario.contentId = 0;
+  MoveLoadedScenarioToRun(scenario, clock);
   state = std::make_unique<BusinessState>(*owner);
   state->answerDelay = std::chrono::milliseconds(scenario.answerMs);
   state->rejectEvery = scenario.rejectEvery;

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include <pugixml.hpp>
+#include <unistd.h>
 
 #include "scenario.h"
 #include "testcerts.h"
@@ -274,4 +275,55 @@ TEST(Scenario, ABrokenLineOfTheDefaultScenarioIsAStartUpError) {
     }
     fs::remove_all(dir);
   }
+}
+
+// A folder is read once a process for each content of its files: whatever changed in a file is
+// read again, however soon, a copy of the same content elsewhere is the scenario of its own
+// folder, and each load sets its own calendar and gives its tables generations of their own.
+TEST(Scenario, ALoadReadsWhatTheFolderHoldsNow) {
+  namespace fs = std::filesystem;
+  const std::string dir = (fs::temp_directory_path() / ("exsim-scenario-load-" + std::to_string(::getpid()))).string();
+  const std::string other = dir + "-other";
+  for (const std::string& d : {dir, other}) {
+    fs::remove_all(d);
+    fs::copy(EXSIM_DEFAULT_SCENARIO, d, fs::copy_options::recursive);
+  }
+  const auto edit = [](const std::string& file, const std::string& from, const std::string& to) {
+    std::string text;
+    {
+      std::ifstream in(file, std::ios::binary);
+      text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(file, std::ios::binary) << text;
+  };
+  long springFestival = 0;
+  ASSERT_TRUE(DayNumber("20270210", springFestival));
+
+  const Scenario first = LoadScenario(dir);
+  const Scenario copy = LoadScenario(other);
+  EXPECT_EQ(copy.folder, other);
+  EXPECT_EQ(copy.traders.size(), first.traders.size());
+  for (const auto& [name, table] : first.tables)
+    EXPECT_NE(copy.tables.at(name).generation, table.generation) << name;
+
+  // the same size, at once: a trader's user renamed and the festival's first day open
+  edit(dir + "/traders.txt", "zuser~", "quser~");
+  edit(dir + "/calendar.txt", "2027-02-10 closed", "2027-02-10 opened");
+  EXPECT_THROW(LoadScenario(dir), std::runtime_error);
+  edit(dir + "/calendar.txt", "2027-02-10 opened", "# 2027-02-10 closed");
+  const Scenario changed = LoadScenario(dir);
+  EXPECT_TRUE(changed.FindTrader("quser"));
+  EXPECT_FALSE(changed.FindTrader("zuser"));
+  EXPECT_TRUE(IsBusinessDay(springFestival));
+
+  // the copy read again stands as it was read, with its own calendar
+  const Scenario again = LoadScenario(other);
+  EXPECT_TRUE(again.FindTrader("zuser"));
+  EXPECT_FALSE(IsBusinessDay(springFestival));
+  for (const auto& [name, table] : copy.tables) EXPECT_NE(again.tables.at(name).generation, table.generation) << name;
+  fs::remove_all(dir);
+  fs::remove_all(other);
 }

@@ -1,0 +1,127 @@
+// Reading a scenario and moving it to the run's day are most of what an exchange's start costs,
+// and a process (a test program above all) starts many exchanges on one scenario: each is done
+// once for each content of the folder (and run's day and start), and copied after.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <list>
+#include <mutex>
+
+#include "scenario.h"
+
+namespace fs = std::filesystem;
+
+namespace exsim {
+
+namespace {
+
+// what is kept: the last few scenarios read and moved
+constexpr size_t kKept = 4;
+
+struct Read {
+  std::string content;  // every file of the folder: its name, size and bytes
+  Scenario scenario;
+};
+
+struct Moved {
+  std::uint64_t contentId;
+  long scenarioDay, runDay, shift, startSeconds;
+  Scenario scenario;
+};
+
+std::mutex& CacheLock() {
+  static std::mutex m;
+  return m;
+}
+std::list<Read>& Reads() {
+  static std::list<Read> r;
+  return r;
+}
+std::list<Moved>& Moves() {
+  static std::list<Moved> m;
+  return m;
+}
+
+// The files below the folder in name order, each as its name, its size and its bytes.
+std::string FolderContent(const std::string& folder) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec)) files.push_back(it->path());
+  std::sort(files.begin(), files.end());
+  std::string all;
+  for (const fs::path& f : files) {
+    std::ifstream in(f, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    all += f.lexically_relative(folder).generic_string();
+    all += '\0';
+    all += std::to_string(bytes.size());
+    all += '\0';
+    all += bytes;
+  }
+  return all;
+}
+
+// A copy of what is kept, with tables of their own: a table starts at a generation no other
+// table had (the paged queries' kept orders go by it).
+Scenario CopyOf(const Scenario& kept, const std::string& folder) {
+  Scenario s = kept;
+  s.folder = folder;
+  for (auto& [name, table] : s.tables) table.generation = Table::NewGeneration();
+  return s;
+}
+
+template <class T>
+void Keep(std::list<T>& kept, T item) {
+  kept.push_front(std::move(item));
+  if (kept.size() > kKept) kept.pop_back();
+}
+
+}  // namespace
+
+Scenario LoadScenario(const std::string& folder) {
+  std::string content = FolderContent(folder);
+  {
+    std::lock_guard<std::mutex> g(CacheLock());
+    auto& reads = Reads();
+    const auto at = std::find_if(reads.begin(), reads.end(), [&](const Read& r) { return r.content == content; });
+    if (at != reads.end()) {
+      reads.splice(reads.begin(), reads, at);
+      Scenario s = CopyOf(at->scenario, folder);
+      SetMarketDays(s.marketDays);
+      return s;
+    }
+  }
+  Scenario s = ReadScenario(folder);
+  static std::uint64_t lastId = 0;
+  std::lock_guard<std::mutex> g(CacheLock());
+  s.contentId = ++lastId;
+  Keep(Reads(), Read{std::move(content), s});
+  return s;
+}
+
+void MoveLoadedScenarioToRun(Scenario& s, const ScenarioClock& clock) {
+  const std::uint64_t id = s.contentId;
+  const long scenarioDay = clock.ScenarioDay(), runDay = clock.RunDay(), shift = clock.Shift(),
+             startSeconds = clock.StartSeconds();
+  if (id != 0) {
+    std::lock_guard<std::mutex> g(CacheLock());
+    auto& moves = Moves();
+    const auto at = std::find_if(moves.begin(), moves.end(), [&](const Moved& m) {
+      return m.contentId == id && m.scenarioDay == scenarioDay && m.runDay == runDay && m.shift == shift &&
+             m.startSeconds == startSeconds;
+    });
+    if (at != moves.end()) {
+      moves.splice(moves.begin(), moves, at);
+      s = CopyOf(at->scenario, s.folder);
+      return;
+    }
+  }
+  MoveScenarioToRun(s, clock);
+  if (id == 0) return;
+  std::lock_guard<std::mutex> g(CacheLock());
+  Keep(Moves(), Moved{id, scenarioDay, runDay, shift, startSeconds, s});
+}
+
+}  // namespace exsim
