@@ -266,11 +266,24 @@ class Walker : public QObject {
     }
     if (was != is)
       return ::testing::AssertionFailure() << "the windows changed their order under " << top->windowTitle().toStdString()
-                                           << ": " << Names(was).toStdString() << " became " << Names(is).toStdString();
+                                           << ": " << Names(was).toStdString() << " became " << Names(is).toStdString()
+                                           << " (" << Swapped(was, is).toStdString() << ")";
     if (opened.size() == 1 && !withTop(opened.front()))
       return ::testing::AssertionFailure() << opened.front()->windowTitle().toStdString() << " opened beneath "
                                            << Names(now).toStdString();
     return ::testing::AssertionSuccess();
+  }
+  // The pairs of windows that stand the other way round in is than in was, each said with whether
+  // their frames overlap on the screen (where they do not, the trader sees no change).
+  static QString Swapped(const std::vector<QWidget*>& was, const std::vector<QWidget*>& is) {
+    QStringList pairs;
+    auto at = [](const std::vector<QWidget*>& order, QWidget* w) { return std::find(order.begin(), order.end(), w) - order.begin(); };
+    for (size_t i = 0; i < was.size(); ++i)
+      for (size_t j = i + 1; j < was.size(); ++j)
+        if (at(is, was[i]) > at(is, was[j]))
+          pairs << was[i]->windowTitle() + u" / "_s + was[j]->windowTitle() +
+                       (was[i]->frameGeometry().intersects(was[j]->frameGeometry()) ? u" overlapping"_s : u" apart"_s);
+    return u"swapped: "_s + pairs.join(u", "_s);
   }
   QString listedBefore_;
   bool differs_ = false;

@@ -769,12 +769,12 @@ TEST_F(ConnectInbox, TheConfirmationStandsAboveTheMainWindowOnceTheInboxIsClosed
     return confirm && confirm->isVisible() && StackPlace(confirm) >= 0;
   }));
   // The inbox closed with Esc, then the trader goes on in the main window: the confirmation is
-  // one the window manager keeps above the whole desk (not above the closed inbox), and stands
-  // there.
+  // a window of the desk's (kept above no window, not the closed inbox), and stands above the
+  // main window.
   QTest::keyClick(inbox, Qt::Key_Escape);
   ASSERT_TRUE(Until([&] { return !inbox->isVisible(); }));
   form->raise();
-  EXPECT_TRUE(Until([&] { return TransientFor(confirm) == RootX(); })) << "kept above one window, not the desk";
+  EXPECT_TRUE(Until([&] { return StandsOnItsOwn(confirm); })) << "kept above one window, not on the desk";
   EXPECT_TRUE(Until([&] { return StackPlace(confirm) > StackPlace(form.get()); })) << Names(Stacked(TradersWindows())).toStdString();
   EXPECT_TRUE(confirm->isVisible());
 }
@@ -1042,7 +1042,7 @@ TEST_F(Desktop, TheWindowsTheTraderOpensStayAboveTheDeskWhateverHeDoes) {
       if (w && MappedOnScreen(w))
         still << w->windowTitle() + (w->isMinimized() ? u" (minimised)"_s : u""_s) + u" owner "_s +
                      (OwnerWindow(w) ? OwnerWindow(w)->windowTitle() : u"none"_s) +
-                     (TransientFor(w) == RootX() ? u" desk"_s : u" not desk"_s);
+                     (StandsOnItsOwn(w) ? u" on the desk"_s : u" kept above a window"_s);
     return still.join(u", "_s).toStdString() + (MappedOnScreen(form.get()) ? " and the main window" : "");
   }();
   form->showNormal();
@@ -1085,7 +1085,7 @@ TEST_F(Desktop, TheWindowsTheTraderOpensStayAboveTheDeskWhateverHeDoes) {
 
 // A window owned by a trader's window, when the trader closes that window, stays on the screen
 // as it stood: never hidden and mapped again, it belongs to the desk now, and the window manager
-// is told at once to keep it above the desk rather than above the window gone.
+// is told at once that it stands on its own above the desk rather than above the window gone.
 TEST_F(Desktop, AWindowOfAWindowClosedStaysAboveTheDesk) {
   if (!WindowManagerRuns()) GTEST_SKIP() << "stacking needs a window manager";
   Start("zuser", "zpass");
@@ -1104,7 +1104,7 @@ TEST_F(Desktop, AWindowOfAWindowClosedStaysAboveTheDesk) {
   ASSERT_TRUE(Until([&] { return !from; }));
   ASSERT_TRUE(owned);
   EXPECT_EQ(OwnerWindow(owned), form.get());
-  EXPECT_TRUE(Until([&] { return TransientFor(owned) == RootX(); }));
+  EXPECT_TRUE(Until([&] { return StandsOnItsOwn(owned); }));
   EXPECT_TRUE(MappedOnScreen(owned));
   EXPECT_EQ(hides.Hides(owned), 0);
   form->raise();
@@ -1326,6 +1326,99 @@ TEST_F(DeskOrder, APrintPreviewStandsAboveItsStatement) {
   })) << Names(Stacked(all)).toStdString();
   QTest::keyClick(dialog, Qt::Key_Escape);
   EXPECT_TRUE(Until([&] { return !dialog || !dialog->isVisible(); }));
+}
+
+// Five windows open: what the trader does with the desk as a whole leaves them where they stood,
+// above the main window and the resident windows.
+class DeskStepOrder : public DeskOrder {
+ protected:
+  void OpenFive() {
+    for (const char* code : {"QDBJCX", "CJMXCX", "DDBJCX", "ZQCX", "YJBGGL"}) {
+      QWidget* w = OpenOnTop(code);
+      ASSERT_NE(w, nullptr) << code;
+      opened_.emplace_back(w);
+    }
+  }
+  // After the step the windows opened stand in the order they stood, above the desk.
+  void KeptTheirPlaces(const std::vector<QWidget*>& before, const char* step) {
+    EXPECT_TRUE(Until([&] { return Stacked(Opened()) == before && bool(AboveTheDesk(*form, opened_)); }))
+        << step << ": " << Names(before).toStdString() << " became " << Names(Stacked(Opened())).toStdString() << "; "
+        << AboveTheDesk(*form, opened_).message() << "\n" << Stacking().toStdString();
+  }
+  std::vector<QPointer<QWidget>> opened_;
+};
+
+// The board and the market window clicked (brought forward, then a click in their grids): each
+// has the keyboard, beneath the five, which keep their order.
+TEST_F(DeskStepOrder, AClickInAResidentWindowMovesNoneOfTheTradersWindows) {
+  if (!WindowManagerRuns()) GTEST_SKIP() << "stacking needs a window manager";
+  Start("zuser", "zpass");
+  ASSERT_NO_FATAL_FAILURE(OpenFive());
+  for (const char* name : {"TfrmQuoteSpace", "TTradeForm", "TfrmQuoteSpace"}) {
+    SCOPED_TRACE(name);
+    QWidget* resident = form->ResidentWindow(name);
+    ASSERT_NE(resident, nullptr);
+    ASSERT_TRUE(resident->isVisible());
+    const std::vector<QWidget*> before = Stacked(Opened());
+    WorkOn(resident);
+    const QList<TXMLGrid*> grids = resident->findChildren<TXMLGrid*>();
+    auto grid = std::find_if(grids.begin(), grids.end(), [](TXMLGrid* g) { return g->isVisible(); });
+    ASSERT_NE(grid, grids.end());
+    QTest::mouseClick((*grid)->InnerGrid->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_TRUE(Until([&] { return QApplication::activeWindow() == resident; }));
+    KeptTheirPlaces(before, name);
+  }
+}
+
+// Each skin chosen in turn, then 默认布局: the five stand as they stood.
+TEST_F(DeskStepOrder, ASkinOrTheDefaultLayoutMovesNoneOfTheTradersWindows) {
+  if (!WindowManagerRuns()) GTEST_SKIP() << "stacking needs a window manager";
+  Start("zuser", "zpass");
+  ASSERT_NO_FATAL_FAILURE(OpenFive());
+  for (int i = 0; i < form->bsSkinSelect->count(); ++i) {
+    const int skin = (form->bsSkinSelect->currentIndex() + 1) % form->bsSkinSelect->count();
+    SCOPED_TRACE(form->bsSkinSelect->itemText(skin).toStdString());
+    const std::vector<QWidget*> before = Stacked(Opened());
+    ASSERT_TRUE(traderinput::ChooseRowInBox(form->bsSkinSelect, skin));
+    KeptTheirPlaces(before, "a skin");
+  }
+  const std::vector<QWidget*> before = Stacked(Opened());
+  QTest::mouseClick(form->bsSkinSpeedButton1, Qt::LeftButton);  // 默认布局
+  KeptTheirPlaces(before, "the default layout");
+}
+
+// The upload window opened from the research reports, two windows opened over it, then the
+// reports brought forward and closed with Esc: the upload window stays where it stood, and none
+// of the others moves.
+TEST_F(DeskStepOrder, ClosingAWindowOthersWereOpenedFromMovesNoneOfTheOthers) {
+  if (!WindowManagerRuns()) GTEST_SKIP() << "stacking needs a window manager";
+  Start("zuser", "zpass");
+  OpenOnTop("QDBJCX");
+  QPointer<QWidget> reports = OpenOnTop("YJBGGL");
+  ASSERT_NE(reports, nullptr);
+  auto* add = reports->findChild<QPushButton*>(u"btn_New"_s);
+  ASSERT_NE(add, nullptr);
+  const std::vector<QWidget*> before = TradersWindows();
+  QTest::mouseClick(add, Qt::LeftButton);
+  QPointer<QWidget> upload;
+  ASSERT_TRUE(Until([&] {
+    for (QWidget* t : TradersWindows())
+      if (std::find(before.begin(), before.end(), t) == before.end() && StackPlace(t) >= 0) upload = t;
+    return upload && QApplication::activeWindow() == upload;
+  }));
+  opened_.emplace_back(upload);
+  ASSERT_NE(OpenOnTop("ZQCX"), nullptr);
+  ASSERT_NE(OpenOnTop("CJMXCX"), nullptr);
+  std::vector<QWidget*> expected = Stacked(Opened());
+  std::erase(expected, reports.data());
+  WorkOn(reports);
+  QTest::keyClick(reports, Qt::Key_Escape);
+  ASSERT_TRUE(Until([&] { return !reports || !reports->isVisible(); }));
+  ASSERT_TRUE(upload);
+  EXPECT_TRUE(upload->isVisible());
+  KeptTheirPlaces(expected, "closing the reports");
+  WorkOn(form->ResidentWindow("TfrmQuoteSpace"));
+  KeptTheirPlaces(expected, "the board brought forward after");
 }
 
 // 查询与管理, longer than the screen is tall, drops down beneath the bar and shows every entry.
