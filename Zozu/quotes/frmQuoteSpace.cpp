@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -532,25 +533,33 @@ bool BoardPrice(const AnsiString& text, long double& price) {
 // 102.7593 among the buys. So a security's sides go by their prices (text 5) as numbers, buys
 // highest and sells lowest first; equal prices, and a price that is no number, go by the key
 // (text keyText), which puts the earlier time first; equal keys stay in order-number order.
+// One side of a quote as its security's rows order it: shown when it has an amount (text 3),
+// its price (text 5) read once, when the quote comes.
+struct PricedSide {
+  bool shown = false;
+  bool number = false;
+  long double price = 0;
+};
 template <class Part>
-void SidesInPriceOrder(std::vector<const Part*>& parts, size_t keyText, bool highestFirst) {
-  struct Priced {
-    const Part* part;
-    long double price;
-    bool number;
-  };
-  std::vector<Priced> sides;
-  sides.reserve(parts.size());
-  for (const Part* p : parts) {
-    long double price = 0;
-    const bool number = BoardPrice(p->Texts[5], price);
-    sides.push_back({p, price, number});
-  }
-  std::stable_sort(sides.begin(), sides.end(), [&](const Priced& a, const Priced& b) {
-    if (a.number && b.number && a.price != b.price) return highestFirst ? a.price > b.price : a.price < b.price;
+PricedSide PriceSide(const Part* part) {
+  PricedSide side;
+  side.shown = !part->Texts[3].empty();
+  if (side.shown) side.number = BoardPrice(part->Texts[5], side.price);
+  return side;
+}
+
+template <class Part>
+struct SideAt {
+  const Part* part;
+  const PricedSide* side;
+};
+template <class Part>
+void SidesInPriceOrder(std::vector<SideAt<Part>>& sides, size_t keyText, bool highestFirst) {
+  std::stable_sort(sides.begin(), sides.end(), [&](const SideAt<Part>& a, const SideAt<Part>& b) {
+    if (a.side->number && b.side->number && a.side->price != b.side->price)
+      return highestFirst ? a.side->price > b.side->price : a.side->price < b.side->price;
     return a.part->Texts[keyText] < b.part->Texts[keyText];
   });
-  for (size_t i = 0; i < sides.size(); ++i) parts[i] = sides[i].part;
 }
 
 // The text before each attribute's value of a board's rows: " <Record " and the first name,
@@ -571,8 +580,21 @@ struct TfrmQuoteSpace::BoardBooks {
   // board's map holds them) and, once built, the text of the rows it shows without their row
   // numbers, where each number goes, the count of its rows (hidden ones included) and their
   // snapshot lines.
+  // A quote of a security under its key, with its sides as its rows order them.
+  struct Quote {
+    Quote(AnsiString key, const Newsortxml* record) : first(std::move(key)) { Set(record); }
+    void Set(const Newsortxml* record) {
+      second = record;
+      buy = PriceSide(record->Buy());
+      sell = PriceSide(record->Sale());
+    }
+    AnsiString first;  // the key
+    const Newsortxml* second;
+    PricedSide buy, sell;
+  };
+
   struct Security {
-    std::vector<std::pair<AnsiString, const Newsortxml*>> quotes;
+    std::vector<Quote> quotes;
     bool built = false;
     AnsiString text;
     std::vector<size_t> numberAt;
@@ -589,25 +611,37 @@ struct TfrmQuoteSpace::BoardBooks {
 
     // The quote of key in map becomes record (null: removed).
     void Post(XMLRecordMap& map, const AnsiString& key, Newsortxml* record) {
-      if (const Newsortxml* old = map.Find(key)) {
+      auto byKey = [](const auto& q, const AnsiString& k) { return q.first < k; };
+      Newsortxml* const old = map.Find(key);
+      const AnsiString* const code = record ? &record->Buy()->Texts[0] : nullptr;
+      bool placed = false;
+      if (old) {
         auto it = securities.find(old->Buy()->Texts[0]);
         if (it != securities.end()) {
           auto& quotes = it->second.quotes;
-          auto at = std::lower_bound(quotes.begin(), quotes.end(), key, [](const auto& q, const AnsiString& k) { return q.first < k; });
-          if (at != quotes.end() && at->first == key) quotes.erase(at);
+          auto at = std::lower_bound(quotes.begin(), quotes.end(), key, byKey);
+          const bool found = at != quotes.end() && at->first == key;
+          if (code && *code == it->first) {
+            // The usual change, a new price or amount: the quote stays in its place.
+            if (found) at->Set(record);
+            else quotes.insert(at, {key, record});
+            placed = true;
+          } else if (found) {
+            quotes.erase(at);
+          }
           it->second.built = false;
         }
       }
-      if (record) {
-        Security& security = securities[record->Buy()->Texts[0]];
+      if (record && !placed) {
+        Security& security = securities[*code];
         auto& quotes = security.quotes;
-        auto at = std::lower_bound(quotes.begin(), quotes.end(), key, [](const auto& q, const AnsiString& k) { return q.first < k; });
+        auto at = std::lower_bound(quotes.begin(), quotes.end(), key, byKey);
         quotes.insert(at, {key, record});
         security.built = false;
-        PutQuote(map, key, record);
-      } else {
-        RemoveQuote(map, key);
       }
+      if (record) map.Put(key, record);
+      else map.Remove(key);
+      if (old != record) delete old;
       changed = true;
     }
 
@@ -632,11 +666,13 @@ struct TfrmQuoteSpace::BoardBooks {
     // The rows built, numbered from 1 on, appended to rows.
     void AppendRows(AnsiString& rows) const {
       int number = 0;
+      char digits[16];
       for (const auto& [code, security] : securities) {
         size_t from = 0;
         for (size_t r = 0; r < security.numberAt.size(); ++r) {
           rows.append(security.text, from, security.numberAt[r] - from);
-          rows += std::to_string(number + static_cast<int>(r) + 1);
+          const auto end = std::to_chars(digits, digits + sizeof digits, number + static_cast<int>(r) + 1).ptr;
+          rows.append(digits, static_cast<size_t>(end - digits));
           from = security.numberAt[r];
         }
         rows.append(security.text, from);
@@ -653,14 +689,18 @@ struct TfrmQuoteSpace::BoardBooks {
     // longer side alone; the first limit rows shown (the first one always).
     static void BuildSecurity(const AnsiString& code, Security& security, const RowHeads& heads, int limit,
                               const std::map<AnsiString, AnsiString>* names) {
+      std::vector<SideAt<NewsortxmlBuy1>> buySides;
+      std::vector<SideAt<NewsortxmlSale1>> sellSides;
+      for (const Quote& q : security.quotes) {
+        if (q.buy.shown) buySides.push_back({q.second->Buy(), &q.buy});
+        if (q.sell.shown) sellSides.push_back({q.second->Sale(), &q.sell});
+      }
+      SidesInPriceOrder(sellSides, 12, false);
+      SidesInPriceOrder(buySides, 13, true);
       std::vector<const NewsortxmlBuy1*> buys;
       std::vector<const NewsortxmlSale1*> sells;
-      for (const auto& [key, r] : security.quotes) {
-        if (!r->Buy()->Texts[3].empty()) buys.push_back(r->Buy());
-        if (!r->Sale()->Texts[3].empty()) sells.push_back(r->Sale());
-      }
-      SidesInPriceOrder(sells, 12, false);
-      SidesInPriceOrder(buys, 13, true);
+      for (const auto& b : buySides) buys.push_back(b.part);
+      for (const auto& s : sellSides) sells.push_back(s.part);
       security.text.clear();
       security.numberAt.clear();
       security.lines.clear();
@@ -829,17 +869,15 @@ void TfrmQuoteSpace::ApplyQuoteRecords(const AnsiString& text) {
 
 void TfrmQuoteSpace::ReloadBoard(TXMLGrid* grid, const AnsiString& document, bool pending) {
   const int top = grid->GetTopRow();
-  grid->Clear();
+  // LoadXml puts the document in place of the rows the grid holds: no clearing first, which
+  // would take the rows down and put them up again for nothing.
   grid->LoadXml(document);
   const int count = RecordCount(grid);
   if (top <= 0 || count <= 1) return;
   int row = std::min(top, count - 1);
-  if (pending) {
-    if (Depth() == 5) grid->SetTopRow(row);
-    return;
-  }
-  if (count < grid->height() / 16 - 1) row = 1;  // everything fits in view
-  grid->SetTopRow(row);
+  if (pending && Depth() != 5) return;
+  if (!pending && count < grid->height() / 16 - 1) row = 1;  // everything fits in view
+  if (grid->GetTopRow() != row) grid->SetTopRow(row);
 }
 
 void TfrmQuoteSpace::UpdateBoard(TXMLGrid* grid, char kind, size_t orderNoPos, const AnsiString& text) {
