@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "BoardFill.h"
 #include "Exceptions.h"
@@ -23,6 +24,8 @@
 #include "HttpClient.h"
 #include "HttpParameter.h"
 #include "StockString.h"
+#include "XmlBuffer.h"
+#include "XmlGbk.h"
 #include "IniFile.h"
 #include "BaseData.h"
 #include "KitCommon.h"
@@ -608,6 +611,7 @@ struct TfrmQuoteSpace::BoardBooks {
   struct Book {
     std::map<AnsiString, Security> securities;
     bool changed = false;  // since the board was last loaded
+    bool utf8 = true;      // the rows' text in UTF-8, for the grid to parse where it stands
 
     // The quote of key in map becomes record (null: removed).
     void Post(XMLRecordMap& map, const AnsiString& key, Newsortxml* record) {
@@ -658,24 +662,47 @@ struct TfrmQuoteSpace::BoardBooks {
           it = securities.erase(it);
           continue;
         }
-        if (!it->second.built) BuildSecurity(it->first, it->second, heads, limit, names);
+        if (!it->second.built) BuildSecurity(it->first, it->second, heads, limit, names, utf8);
         ++it;
       }
     }
 
     // The rows built, numbered from 1 on, appended to rows.
     void AppendRows(AnsiString& rows) const {
+      WriteRows([&rows](const char* bytes, size_t n) { rows.append(bytes, n); });
+    }
+
+    // The document of the rows built, in UTF-8 (utf8 set), written once where the grid's
+    // document takes it over.
+    XmlBuffer Document() const {
+      size_t size = sizeof "<Root></Root>";
+      for (const auto& [code, security] : securities) size += security.text.size() + 11 * security.numberAt.size();
+      XmlBuffer text;
+      char* w = text.Room(size);
+      auto put = [&w](const char* bytes, size_t n) {
+        std::memcpy(w, bytes, n);
+        w += n;
+      };
+      put("<Root>", 6);
+      WriteRows(put);
+      put("</Root>", 7);
+      text.Commit(w);
+      return text;
+    }
+
+    template <class Put>
+    void WriteRows(Put&& put) const {
       int number = 0;
       char digits[16];
       for (const auto& [code, security] : securities) {
         size_t from = 0;
         for (size_t r = 0; r < security.numberAt.size(); ++r) {
-          rows.append(security.text, from, security.numberAt[r] - from);
+          put(security.text.data() + from, security.numberAt[r] - from);
           const auto end = std::to_chars(digits, digits + sizeof digits, number + static_cast<int>(r) + 1).ptr;
-          rows.append(digits, static_cast<size_t>(end - digits));
+          put(digits, static_cast<size_t>(end - digits));
           from = security.numberAt[r];
         }
-        rows.append(security.text, from);
+        put(security.text.data() + from, security.text.size() - from);
         number += security.rows;
       }
     }
@@ -688,7 +715,17 @@ struct TfrmQuoteSpace::BoardBooks {
     // A security's sides in price order, the best buy beside the best sell, then the rest of the
     // longer side alone; the first limit rows shown (the first one always).
     static void BuildSecurity(const AnsiString& code, Security& security, const RowHeads& heads, int limit,
-                              const std::map<AnsiString, AnsiString>* names) {
+                              const std::map<AnsiString, AnsiString>* names, bool utf8) {
+      AnsiString escaped;
+      // A value escaped, in UTF-8 when the rows are.
+      auto append = [&](const AnsiString& value) {
+        if (!utf8 || IsAscii(value)) return rec::AppendEscaped(security.text, value);
+        escaped.clear();
+        rec::AppendEscaped(escaped, value);
+        const size_t at = security.text.size();
+        security.text.resize(at + escaped.size() * 3);
+        security.text.resize(at + AppendGbkAsUtf8(escaped, security.text.data() + at));
+      };
       std::vector<SideAt<NewsortxmlBuy1>> buySides;
       std::vector<SideAt<NewsortxmlSale1>> sellSides;
       for (const Quote& q : security.quotes) {
@@ -725,7 +762,7 @@ struct TfrmQuoteSpace::BoardBooks {
         for (size_t i = 0; i < kRowFields.size(); ++i) {
           security.text += heads[i];
           if (i == kRowNumberField) security.numberAt.push_back(security.text.size());
-          else rec::AppendEscaped(security.text, *values[i]);
+          else append(*values[i]);
         }
         security.text += "\" />";
       }
@@ -737,7 +774,6 @@ struct TfrmQuoteSpace::BoardBooks {
   int depth = -1;
   bool withLines = false;
   std::map<AnsiString, AnsiString> names;  // for the snapshot lines
-  AnsiString document;                     // the storage a board's document is put together in
 };
 
 
@@ -751,6 +787,7 @@ void TfrmQuoteSpace::BuildBoardRows(const AnsiString& prefix, XMLRecordMap& map,
                                                      ? SecurityNames()
                                                      : std::map<AnsiString, AnsiString>{};
   BoardBooks::Book book;
+  book.utf8 = false;  // the rows as LoadXml takes them
   map.First();
   while (const Newsortxml* r = map.Next()) book.securities[r->Buy()->Texts[0]].quotes.emplace_back(AnsiString(), r);
   book.Build(HeadsOf(prefix), Depth(), withLines ? &names : nullptr);
@@ -852,10 +889,7 @@ void TfrmQuoteSpace::ApplyQuoteRecords(const AnsiString& text) {
   if (snapshot) WriteSnapshot(lines);
   auto reload = [&](TXMLGrid* grid, BoardBooks::Book& book, bool pending) {
     if (!book.changed) return;
-    books.document.assign("<Root>");
-    book.AppendRows(books.document);
-    books.document += "</Root>";
-    ReloadBoard(grid, books.document, pending);
+    ReloadBoard(grid, book.Document(), pending);
     book.changed = false;
   };
   const std::pair<TXMLGrid*, const char*> boards[] = {{BOQGrid, "01"},     {TDXMLGrid, "21"},   {JJGrid, "15"},
@@ -867,11 +901,11 @@ void TfrmQuoteSpace::ApplyQuoteRecords(const AnsiString& text) {
   reload(IFQGrid, books.pending, true);
 }
 
-void TfrmQuoteSpace::ReloadBoard(TXMLGrid* grid, const AnsiString& document, bool pending) {
+void TfrmQuoteSpace::ReloadBoard(TXMLGrid* grid, XmlBuffer&& document, bool pending) {
   const int top = grid->GetTopRow();
   // LoadXml puts the document in place of the rows the grid holds: no clearing first, which
   // would take the rows down and put them up again for nothing.
-  grid->LoadXml(document);
+  grid->LoadXml(std::move(document));
   const int count = RecordCount(grid);
   if (top <= 0 || count <= 1) return;
   int row = std::min(top, count - 1);
