@@ -13,6 +13,7 @@
 #include <string>
 
 #include "frmMaturityConfirm.h"
+#include "frmTerminationConfirm.h"
 #include "frmSFTerminationManage.h"
 #include "frmSFTerminationManageAdd.h"
 #include "frmTerminationManage.h"
@@ -275,6 +276,62 @@ TEST_F(RolloverAnswered, TheRenewedContractStandsOnTheNewAccount) {
     EXPECT_EQ(f[24], "A101000002");  // S_ACCOUNTID
     EXPECT_EQ(f[25], "11002");       // S_FIRMID
   }
+}
+
+// 50002: quser's repo of 600,000.00 on zuser's money (019001) dealt 2023-12-20. quser, the repo
+// side, declares its early termination; zuser, the reverse side, opens the confirmation from his
+// inbox with the mouse: his own trader, account and unit stand as his own, quser's trader and
+// firm as the counterparty, the direction his own (逆回购), and 确认 sends his account and unit.
+class TerminationAnswered : public TerminationEntered {};
+
+TEST_F(TerminationAnswered, TheReverseSideConfirmsWithEachPartyInItsPlace) {
+  const exsim::Trader* z = sim->scenario().FindTrader("zuser");
+  const exsim::Trader* q = sim->scenario().FindTrader("quser");
+  ASSERT_NE(z, nullptr);
+  ASSERT_NE(q, nullptr);
+  const exsim::Participant* qFirm = sim->scenario().FindParticipant(q->participant);
+  ASSERT_NE(qFirm, nullptr);
+  // The contract's parties as the scenario deals it: quser on B102000001 / 12001, zuser on
+  // A101000001 / 11001.
+  EXPECT_EQ(other->Post("1159", "019001~20231220~50002~481183.56~" + std::string(z->id) +
+                                    "~B~B102000001~12001~~20240102~13~13~3~~~"),
+            "");
+  QAction* item = form->GetMenuByKey("HGTERMINATIONCONFIRM");
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(ClickMenuItem(form->menuBar(), item));
+  auto* inbox = qobject_cast<TInboxForm*>(form->ResidentWindow("TTerminationConfirmManage"));
+  ASSERT_NE(inbox, nullptr);
+  ASSERT_TRUE(Until([&] { return inbox->isVisible(); }));
+  AnsiString request;
+  ASSERT_TRUE(Until([&] {
+    const int row = gridinput::RowOfField(inbox->Grid, "OEXEC_NO", "50002");
+    if (row > 0) request = GetRootAttribute(inbox->Grid->RowRecord(row), "REQUESTNO", "");
+    return row > 0;
+  }));
+  ASSERT_TRUE(gridinput::ClickKey(inbox->Grid, request));
+  QTest::mouseClick(inbox->Button("TeThemeButton2"), Qt::LeftButton);
+  auto* answer = qobject_cast<TTerminationConfirm*>(WindowManager->GetWindow(TTerminationConfirm::Key));
+  ASSERT_NE(answer, nullptr);
+  answer->activateWindow();
+  ASSERT_TRUE(Until([&] { return answer->isActiveWindow(); }));
+  struct Shown {
+    const char* what;
+    TbsSkinEdit* edit;
+    AnsiString expected;
+  } shown[] = {
+      {"own trader", answer->edtTradeID, z->id},
+      {"own trader's name", answer->edtTradeName, z->name},
+      {"own account", answer->edtAccountID, "A101000001"},
+      {"own unit", answer->edtFirmID, "11001"},
+      {"counterparty trader", answer->edtOppTrader, q->id},
+      {"counterparty trader's name", answer->edtOppName, q->name},
+      {"counterparty firm", answer->edtOppCompany, qFirm->name},
+      {"direction", answer->edtDir, "逆回购"},
+      {"bond", answer->edtBondID, "019001"},
+  };
+  for (const Shown& f : shown) EXPECT_EQ(Trim(f.edit->Text()), f.expected) << f.what;
+  QTest::mouseClick(answer->btn_commit, Qt::LeftButton);
+  EXPECT_EQ(SentOnce("1161"), "019001~11001~A101000001~" + request + "~S~~20231220~50002~~");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, TerminationEntered,
