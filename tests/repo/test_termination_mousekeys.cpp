@@ -93,6 +93,29 @@ class TerminationEntered : public TwoFirmsTest, public ::testing::WithParamInter
     return sent.empty() ? AnsiString() : sent.back().msg;
   }
   std::vector<exsim::Request> Sent(const char* cmd) const { return sim->RequestsOf(cmd); }
+  // The confirm form W of the declaration on the contract execNo, opened with the mouse: the
+  // inbox shown from its menu item (code), the declaration's row clicked, then 确认; the
+  // declaration's number into request. Null when a step failed.
+  template <class W>
+  W* AnswerFromInbox(const char* code, const char* inboxClass, const char* execNo, AnsiString& request) {
+    QAction* item = form->GetMenuByKey(code);
+    EXPECT_NE(item, nullptr) << code;
+    if (item == nullptr || !ClickMenuItem(form->menuBar(), item)) return nullptr;
+    auto* inbox = qobject_cast<TInboxForm*>(form->ResidentWindow(inboxClass));
+    if (inbox == nullptr || !Until([&] { return inbox->isVisible(); })) return nullptr;
+    EXPECT_TRUE(Until([&] {
+      const int row = gridinput::RowOfField(inbox->Grid, "OEXEC_NO", execNo);
+      if (row > 0) request = GetRootAttribute(inbox->Grid->RowRecord(row), "REQUESTNO", "");
+      return row > 0;
+    })) << execNo;
+    EXPECT_TRUE(gridinput::ClickKey(inbox->Grid, request));
+    QTest::mouseClick(inbox->Button("TeThemeButton2"), Qt::LeftButton);
+    auto* answer = qobject_cast<W*>(WindowManager->GetWindow(W::Key));
+    if (answer == nullptr) return nullptr;
+    answer->activateWindow();
+    EXPECT_TRUE(Until([&] { return answer->isActiveWindow(); }));
+    return answer;
+  }
   // quser's inbox record of a kind whose field at position holds value, split into fields.
   std::vector<std::string> InboxOf(char kind, size_t position, const std::string& value) {
     const std::string added = std::string(1, kind) + "~A~";
@@ -209,23 +232,8 @@ class RolloverAnswered : public TerminationEntered {
                                   "7~640000~640368.22~368.22~331.40~80~Y~续做~~南山银行~"),
               "");
     // The inbox shown from its menu item, 到期续做确认.
-    QAction* item = form->GetMenuByKey("HGCONTINUECONFIRM");
-    EXPECT_NE(item, nullptr);
-    if (item == nullptr) return "";
-    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
-    auto* inbox = qobject_cast<TInboxForm*>(form->ResidentWindow("TMaturityConfirmManage"));
-    if (inbox == nullptr || !Until([&] { return inbox->isVisible(); })) return "";
-    EXPECT_TRUE(Until([&] {
-      const int row = gridinput::RowOfField(inbox->Grid, "OEXEC_NO", "50021");
-      if (row > 0) request = GetRootAttribute(inbox->Grid->RowRecord(row), "REQUESTNO", "");
-      return row > 0;
-    }));
-    EXPECT_TRUE(gridinput::ClickKey(inbox->Grid, request));
-    QTest::mouseClick(inbox->Button("TeThemeButton2"), Qt::LeftButton);
-    auto* answer = qobject_cast<TMaturityConfirm*>(WindowManager->GetWindow(TMaturityConfirm::Key));
+    auto* answer = AnswerFromInbox<TMaturityConfirm>("HGCONTINUECONFIRM", "TMaturityConfirmManage", "50021", request);
     if (answer == nullptr) return "";
-    answer->activateWindow();
-    EXPECT_TRUE(Until([&] { return answer->isActiveWindow(); }));
     EXPECT_EQ(answer->ACCOUNTID->Text(), "");  // a new party: the account and unit to be given
     for (auto [edit, text] : {std::pair{static_cast<QLineEdit*>(answer->ACCOUNTID), "A101000002"},
                               std::pair{static_cast<QLineEdit*>(answer->edtFirmID), "11002"}}) {
@@ -296,24 +304,10 @@ TEST_F(TerminationAnswered, TheReverseSideConfirmsWithEachPartyInItsPlace) {
   EXPECT_EQ(other->Post("1159", "019001~20231220~50002~481183.56~" + std::string(z->id) +
                                     "~B~B102000001~12001~~20240102~13~13~3~~~"),
             "");
-  QAction* item = form->GetMenuByKey("HGTERMINATIONCONFIRM");
-  ASSERT_NE(item, nullptr);
-  ASSERT_TRUE(ClickMenuItem(form->menuBar(), item));
-  auto* inbox = qobject_cast<TInboxForm*>(form->ResidentWindow("TTerminationConfirmManage"));
-  ASSERT_NE(inbox, nullptr);
-  ASSERT_TRUE(Until([&] { return inbox->isVisible(); }));
   AnsiString request;
-  ASSERT_TRUE(Until([&] {
-    const int row = gridinput::RowOfField(inbox->Grid, "OEXEC_NO", "50002");
-    if (row > 0) request = GetRootAttribute(inbox->Grid->RowRecord(row), "REQUESTNO", "");
-    return row > 0;
-  }));
-  ASSERT_TRUE(gridinput::ClickKey(inbox->Grid, request));
-  QTest::mouseClick(inbox->Button("TeThemeButton2"), Qt::LeftButton);
-  auto* answer = qobject_cast<TTerminationConfirm*>(WindowManager->GetWindow(TTerminationConfirm::Key));
+  auto* answer =
+      AnswerFromInbox<TTerminationConfirm>("HGTERMINATIONCONFIRM", "TTerminationConfirmManage", "50002", request);
   ASSERT_NE(answer, nullptr);
-  answer->activateWindow();
-  ASSERT_TRUE(Until([&] { return answer->isActiveWindow(); }));
   struct Shown {
     const char* what;
     TbsSkinEdit* edit;
