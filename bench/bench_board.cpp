@@ -2,11 +2,12 @@
 // records put into the maps, the rows of the securities they touch built again and every board
 // reloaded (the push touches a quarter of the securities of every board and of the pending
 // quotes), against the grids loading the same built rows through TXMLGrid::LoadXml alone, each
-// alone and the two in turn. The push's time is reported as a ratio of the plain load's, of the
-// two in turn.
+// alone and the two in turn. The push's time is reported as a ratio of the plain load's: the
+// median of the pairs in turn.
 #include <QApplication>
 
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -84,7 +85,7 @@ TfrmQuoteSpace& Board() {
   return *board;
 }
 
-double pushMs = 0, loadMs = 0;
+double pushMs = 0, loadMs = 0, medianRatio = 0;
 
 // 500 orders spread over all the maps (a quarter of the securities of every board, a tenth of
 // them pending quotes) get new prices and times at every push.
@@ -152,21 +153,31 @@ void BM_LoadXmlOfTheSameRows(benchmark::State& state) {
 BENCHMARK(BM_LoadXmlOfTheSameRows)->Unit(benchmark::kMillisecond);
 
 // The two in turn, so that both meet the same load of the machine: each push, then the plain
-// load of the rows it left (built untimed). The ratio of their times (target: at most 1.2).
+// load of the rows it left (built untimed). The median of the pairs' ratios (target: at most
+// 1.2), so that a pair the machine's load slowed on one side alone moves it little; the ratio of
+// the summed times beside it.
 void BM_PushOverLoad(benchmark::State& state) {
   TfrmQuoteSpace& board = Board();
   const std::vector<AnsiString> pushes = Pushes();
   PlainLoad plain;
   size_t n = 0;
   double push = 0, load = 0;
+  std::vector<double> ratios;
   for (auto _ : state) {
-    push += Seconds([&] { board.ApplyQuoteRecords(pushes[n++ % pushes.size()]); });
+    const double one = Seconds([&] { board.ApplyQuoteRecords(pushes[n++ % pushes.size()]); });
     state.PauseTiming();
     plain.Build(board);
     state.ResumeTiming();
-    load += Seconds([&] { plain.Load(); });
+    const double other = Seconds([&] { plain.Load(); });
+    push += one, load += other;
+    if (other > 0) ratios.push_back(one / other);
   }
-  if (load > 0) state.counters["push_x_load"] = push / load;
+  if (!ratios.empty()) {
+    std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
+    medianRatio = ratios[ratios.size() / 2];
+    state.counters["push_x_load"] = medianRatio;
+  }
+  if (load > 0) state.counters["sums_ratio"] = push / load;
   pushMs = push, loadMs = load;
 }
 BENCHMARK(BM_PushOverLoad)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -176,6 +187,10 @@ BENCHMARK(BM_PushOverLoad)->Unit(benchmark::kMillisecond)->MinTime(2);
 int main(int argc, char** argv) {
   BenchApp app(argc, argv);
   app.Run(argc, argv);
-  if (loadMs > 0) std::printf("push of 500 onto 20,000 / LoadXml of the same rows, in turn: %.2f (at most 1.2)\n", pushMs / loadMs);
+  if (medianRatio > 0)
+    std::printf("push of 500 onto 20,000 / LoadXml of the same rows, in turn, median of the pairs: %.2f (at most 1.2); "
+                "of the summed times %.2f\n", medianRatio, pushMs / loadMs);
+  else if (loadMs > 0)
+    std::printf("push of 500 onto 20,000 / LoadXml of the same rows: %.2f (at most 1.2)\n", pushMs / loadMs);
   return 0;
 }

@@ -26,6 +26,7 @@
 #include "XmlDom.h"
 
 class QLineEdit;
+class XmlBuffer;
 class QPushButton;
 class QDialog;
 class TXMLGrid;
@@ -382,6 +383,10 @@ class TXMLGrid : public QWidget {
   void AppendDocument(const ::XmlNode& doc, bool allowDuplicates);
   void AppendRecordsTo(const ::XmlNode& root, bool allowDuplicates);
   void LoadXml(const AnsiString& text);
+  // LoadXml of a UTF-8 text handed over, which the records' document takes as its buffer and
+  // parses where it stands (no copy, no conversion). A text that is no XML leaves the grid as it
+  // was.
+  void LoadXml(XmlBuffer&& utf8Text);
   // The records of text, in their order, put before the grid's first record, duplicates kept as
   // LoadXml keeps them; the grid re-sorts. Into an empty grid it is LoadXml.
   void PrependRecords(const AnsiString& text);
@@ -459,6 +464,8 @@ class TXMLGrid : public QWidget {
   int DrawnWidth(const TXMLGridColumn& column);
 
  private:
+  // The records under root become the grid's, shown again.
+  void LoadRecordsOf(const ::XmlNode& root);
   friend class TXMLGridModel;
   friend class TXMLGridColumn;
   friend class TXMLGridColumns;

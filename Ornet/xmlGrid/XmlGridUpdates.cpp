@@ -15,6 +15,7 @@
 #include "RecordText.h"
 #include "SysServices.h"
 #include "Validators.h"
+#include "XmlBuffer.h"
 #include "XmlGbk.h"
 #include "XmlRecords.h"
 #include "XslPatterns.h"
@@ -164,17 +165,33 @@ void TXMLGrid::AppendRecordsTo(const ::XmlNode& root, bool allowDuplicates) {
   }
 }
 
+void TXMLGrid::LoadRecordsOf(const ::XmlNode& root) {
+  root_ = root;
+  InvalidateIndex();
+  NoteStructureChanged();
+  if (!groupField_.empty())
+    for (pugi::xml_node r = root.PugiNode().child("Record"); r; r = r.next_sibling("Record")) MarkFalse(r);
+  Refresh();
+}
+
 void TXMLGrid::LoadXml(const AnsiString& text) {
   if (text.empty() || text == "0") return;
   try {
     ::XmlNode root = GridRecordsOf(text, "LoadXml");
     ThrowIfFalse(!root.IsNull(), "LoadXml: root is null!");
-    root_ = root;
-    InvalidateIndex();
-    NoteStructureChanged();
-    if (!groupField_.empty())
-      for (pugi::xml_node r = root.PugiNode().child("Record"); r; r = r.next_sibling("Record")) MarkFalse(r);
-    Refresh();
+    LoadRecordsOf(root);
+  } catch (const std::exception& e) {
+    WriteLogLine("LoadXml: " + AnsiString(e.what()));
+  }
+}
+
+void TXMLGrid::LoadXml(XmlBuffer&& utf8Text) {
+  if (utf8Text.size() == 0) return;
+  try {
+    const ::XmlNode doc = ParseXml(std::move(utf8Text), true);
+    ::XmlNode root = doc.IsNull() ? ::XmlNode() : doc.DocumentElement();
+    ThrowIfFalse(!root.IsNull(), "LoadXml: the text is no XML");
+    LoadRecordsOf(root);
   } catch (const std::exception& e) {
     WriteLogLine("LoadXml: " + AnsiString(e.what()));
   }

@@ -12,9 +12,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "BoardFill.h"
 #include "Exceptions.h"
@@ -22,6 +24,8 @@
 #include "HttpClient.h"
 #include "HttpParameter.h"
 #include "StockString.h"
+#include "XmlBuffer.h"
+#include "XmlGbk.h"
 #include "IniFile.h"
 #include "BaseData.h"
 #include "KitCommon.h"
@@ -532,25 +536,33 @@ bool BoardPrice(const AnsiString& text, long double& price) {
 // 102.7593 among the buys. So a security's sides go by their prices (text 5) as numbers, buys
 // highest and sells lowest first; equal prices, and a price that is no number, go by the key
 // (text keyText), which puts the earlier time first; equal keys stay in order-number order.
+// One side of a quote as its security's rows order it: shown when it has an amount (text 3),
+// its price (text 5) read once, when the quote comes.
+struct PricedSide {
+  bool shown = false;
+  bool number = false;
+  long double price = 0;
+};
 template <class Part>
-void SidesInPriceOrder(std::vector<const Part*>& parts, size_t keyText, bool highestFirst) {
-  struct Priced {
-    const Part* part;
-    long double price;
-    bool number;
-  };
-  std::vector<Priced> sides;
-  sides.reserve(parts.size());
-  for (const Part* p : parts) {
-    long double price = 0;
-    const bool number = BoardPrice(p->Texts[5], price);
-    sides.push_back({p, price, number});
-  }
-  std::stable_sort(sides.begin(), sides.end(), [&](const Priced& a, const Priced& b) {
-    if (a.number && b.number && a.price != b.price) return highestFirst ? a.price > b.price : a.price < b.price;
+PricedSide PriceSide(const Part* part) {
+  PricedSide side;
+  side.shown = !part->Texts[3].empty();
+  if (side.shown) side.number = BoardPrice(part->Texts[5], side.price);
+  return side;
+}
+
+template <class Part>
+struct SideAt {
+  const Part* part;
+  const PricedSide* side;
+};
+template <class Part>
+void SidesInPriceOrder(std::vector<SideAt<Part>>& sides, size_t keyText, bool highestFirst) {
+  std::stable_sort(sides.begin(), sides.end(), [&](const SideAt<Part>& a, const SideAt<Part>& b) {
+    if (a.side->number && b.side->number && a.side->price != b.side->price)
+      return highestFirst ? a.side->price > b.side->price : a.side->price < b.side->price;
     return a.part->Texts[keyText] < b.part->Texts[keyText];
   });
-  for (size_t i = 0; i < sides.size(); ++i) parts[i] = sides[i].part;
 }
 
 // The text before each attribute's value of a board's rows: " <Record " and the first name,
@@ -571,8 +583,21 @@ struct TfrmQuoteSpace::BoardBooks {
   // board's map holds them) and, once built, the text of the rows it shows without their row
   // numbers, where each number goes, the count of its rows (hidden ones included) and their
   // snapshot lines.
+  // A quote of a security under its key, with its sides as its rows order them.
+  struct Quote {
+    Quote(AnsiString key, const Newsortxml* record) : first(std::move(key)) { Set(record); }
+    void Set(const Newsortxml* record) {
+      second = record;
+      buy = PriceSide(record->Buy());
+      sell = PriceSide(record->Sale());
+    }
+    AnsiString first;  // the key
+    const Newsortxml* second;
+    PricedSide buy, sell;
+  };
+
   struct Security {
-    std::vector<std::pair<AnsiString, const Newsortxml*>> quotes;
+    std::vector<Quote> quotes;
     bool built = false;
     AnsiString text;
     std::vector<size_t> numberAt;
@@ -586,28 +611,41 @@ struct TfrmQuoteSpace::BoardBooks {
   struct Book {
     std::map<AnsiString, Security> securities;
     bool changed = false;  // since the board was last loaded
+    bool utf8 = true;      // the rows' text in UTF-8, for the grid to parse where it stands
 
     // The quote of key in map becomes record (null: removed).
     void Post(XMLRecordMap& map, const AnsiString& key, Newsortxml* record) {
-      if (const Newsortxml* old = map.Find(key)) {
+      auto byKey = [](const auto& q, const AnsiString& k) { return q.first < k; };
+      Newsortxml* const old = map.Find(key);
+      const AnsiString* const code = record ? &record->Buy()->Texts[0] : nullptr;
+      bool placed = false;
+      if (old) {
         auto it = securities.find(old->Buy()->Texts[0]);
         if (it != securities.end()) {
           auto& quotes = it->second.quotes;
-          auto at = std::lower_bound(quotes.begin(), quotes.end(), key, [](const auto& q, const AnsiString& k) { return q.first < k; });
-          if (at != quotes.end() && at->first == key) quotes.erase(at);
+          auto at = std::lower_bound(quotes.begin(), quotes.end(), key, byKey);
+          const bool found = at != quotes.end() && at->first == key;
+          if (code && *code == it->first) {
+            // The usual change, a new price or amount: the quote stays in its place.
+            if (found) at->Set(record);
+            else quotes.insert(at, {key, record});
+            placed = true;
+          } else if (found) {
+            quotes.erase(at);
+          }
           it->second.built = false;
         }
       }
-      if (record) {
-        Security& security = securities[record->Buy()->Texts[0]];
+      if (record && !placed) {
+        Security& security = securities[*code];
         auto& quotes = security.quotes;
-        auto at = std::lower_bound(quotes.begin(), quotes.end(), key, [](const auto& q, const AnsiString& k) { return q.first < k; });
+        auto at = std::lower_bound(quotes.begin(), quotes.end(), key, byKey);
         quotes.insert(at, {key, record});
         security.built = false;
-        PutQuote(map, key, record);
-      } else {
-        RemoveQuote(map, key);
       }
+      if (record) map.Put(key, record);
+      else map.Remove(key);
+      if (old != record) delete old;
       changed = true;
     }
 
@@ -624,22 +662,47 @@ struct TfrmQuoteSpace::BoardBooks {
           it = securities.erase(it);
           continue;
         }
-        if (!it->second.built) BuildSecurity(it->first, it->second, heads, limit, names);
+        if (!it->second.built) BuildSecurity(it->first, it->second, heads, limit, names, utf8);
         ++it;
       }
     }
 
     // The rows built, numbered from 1 on, appended to rows.
     void AppendRows(AnsiString& rows) const {
+      WriteRows([&rows](const char* bytes, size_t n) { rows.append(bytes, n); });
+    }
+
+    // The document of the rows built, in UTF-8 (utf8 set), written once where the grid's
+    // document takes it over.
+    XmlBuffer Document() const {
+      size_t size = sizeof "<Root></Root>";
+      for (const auto& [code, security] : securities) size += security.text.size() + 11 * security.numberAt.size();
+      XmlBuffer text;
+      char* w = text.Room(size);
+      auto put = [&w](const char* bytes, size_t n) {
+        std::memcpy(w, bytes, n);
+        w += n;
+      };
+      put("<Root>", 6);
+      WriteRows(put);
+      put("</Root>", 7);
+      text.Commit(w);
+      return text;
+    }
+
+    template <class Put>
+    void WriteRows(Put&& put) const {
       int number = 0;
+      char digits[16];
       for (const auto& [code, security] : securities) {
         size_t from = 0;
         for (size_t r = 0; r < security.numberAt.size(); ++r) {
-          rows.append(security.text, from, security.numberAt[r] - from);
-          rows += std::to_string(number + static_cast<int>(r) + 1);
+          put(security.text.data() + from, security.numberAt[r] - from);
+          const auto end = std::to_chars(digits, digits + sizeof digits, number + static_cast<int>(r) + 1).ptr;
+          put(digits, static_cast<size_t>(end - digits));
           from = security.numberAt[r];
         }
-        rows.append(security.text, from);
+        put(security.text.data() + from, security.text.size() - from);
         number += security.rows;
       }
     }
@@ -652,15 +715,29 @@ struct TfrmQuoteSpace::BoardBooks {
     // A security's sides in price order, the best buy beside the best sell, then the rest of the
     // longer side alone; the first limit rows shown (the first one always).
     static void BuildSecurity(const AnsiString& code, Security& security, const RowHeads& heads, int limit,
-                              const std::map<AnsiString, AnsiString>* names) {
+                              const std::map<AnsiString, AnsiString>* names, bool utf8) {
+      AnsiString escaped;
+      // A value escaped, in UTF-8 when the rows are.
+      auto append = [&](const AnsiString& value) {
+        if (!utf8 || IsAscii(value)) return rec::AppendEscaped(security.text, value);
+        escaped.clear();
+        rec::AppendEscaped(escaped, value);
+        const size_t at = security.text.size();
+        security.text.resize(at + escaped.size() * 3);
+        security.text.resize(at + AppendGbkAsUtf8(escaped, security.text.data() + at));
+      };
+      std::vector<SideAt<NewsortxmlBuy1>> buySides;
+      std::vector<SideAt<NewsortxmlSale1>> sellSides;
+      for (const Quote& q : security.quotes) {
+        if (q.buy.shown) buySides.push_back({q.second->Buy(), &q.buy});
+        if (q.sell.shown) sellSides.push_back({q.second->Sale(), &q.sell});
+      }
+      SidesInPriceOrder(sellSides, 12, false);
+      SidesInPriceOrder(buySides, 13, true);
       std::vector<const NewsortxmlBuy1*> buys;
       std::vector<const NewsortxmlSale1*> sells;
-      for (const auto& [key, r] : security.quotes) {
-        if (!r->Buy()->Texts[3].empty()) buys.push_back(r->Buy());
-        if (!r->Sale()->Texts[3].empty()) sells.push_back(r->Sale());
-      }
-      SidesInPriceOrder(sells, 12, false);
-      SidesInPriceOrder(buys, 13, true);
+      for (const auto& b : buySides) buys.push_back(b.part);
+      for (const auto& s : sellSides) sells.push_back(s.part);
       security.text.clear();
       security.numberAt.clear();
       security.lines.clear();
@@ -685,7 +762,7 @@ struct TfrmQuoteSpace::BoardBooks {
         for (size_t i = 0; i < kRowFields.size(); ++i) {
           security.text += heads[i];
           if (i == kRowNumberField) security.numberAt.push_back(security.text.size());
-          else rec::AppendEscaped(security.text, *values[i]);
+          else append(*values[i]);
         }
         security.text += "\" />";
       }
@@ -697,7 +774,6 @@ struct TfrmQuoteSpace::BoardBooks {
   int depth = -1;
   bool withLines = false;
   std::map<AnsiString, AnsiString> names;  // for the snapshot lines
-  AnsiString document;                     // the storage a board's document is put together in
 };
 
 
@@ -711,6 +787,7 @@ void TfrmQuoteSpace::BuildBoardRows(const AnsiString& prefix, XMLRecordMap& map,
                                                      ? SecurityNames()
                                                      : std::map<AnsiString, AnsiString>{};
   BoardBooks::Book book;
+  book.utf8 = false;  // the rows as LoadXml takes them
   map.First();
   while (const Newsortxml* r = map.Next()) book.securities[r->Buy()->Texts[0]].quotes.emplace_back(AnsiString(), r);
   book.Build(HeadsOf(prefix), Depth(), withLines ? &names : nullptr);
@@ -812,10 +889,7 @@ void TfrmQuoteSpace::ApplyQuoteRecords(const AnsiString& text) {
   if (snapshot) WriteSnapshot(lines);
   auto reload = [&](TXMLGrid* grid, BoardBooks::Book& book, bool pending) {
     if (!book.changed) return;
-    books.document.assign("<Root>");
-    book.AppendRows(books.document);
-    books.document += "</Root>";
-    ReloadBoard(grid, books.document, pending);
+    ReloadBoard(grid, book.Document(), pending);
     book.changed = false;
   };
   const std::pair<TXMLGrid*, const char*> boards[] = {{BOQGrid, "01"},     {TDXMLGrid, "21"},   {JJGrid, "15"},
@@ -827,19 +901,17 @@ void TfrmQuoteSpace::ApplyQuoteRecords(const AnsiString& text) {
   reload(IFQGrid, books.pending, true);
 }
 
-void TfrmQuoteSpace::ReloadBoard(TXMLGrid* grid, const AnsiString& document, bool pending) {
+void TfrmQuoteSpace::ReloadBoard(TXMLGrid* grid, XmlBuffer&& document, bool pending) {
   const int top = grid->GetTopRow();
-  grid->Clear();
-  grid->LoadXml(document);
+  // LoadXml puts the document in place of the rows the grid holds: no clearing first, which
+  // would take the rows down and put them up again for nothing.
+  grid->LoadXml(std::move(document));
   const int count = RecordCount(grid);
   if (top <= 0 || count <= 1) return;
   int row = std::min(top, count - 1);
-  if (pending) {
-    if (Depth() == 5) grid->SetTopRow(row);
-    return;
-  }
-  if (count < grid->height() / 16 - 1) row = 1;  // everything fits in view
-  grid->SetTopRow(row);
+  if (pending && Depth() != 5) return;
+  if (!pending && count < grid->height() / 16 - 1) row = 1;  // everything fits in view
+  if (grid->GetTopRow() != row) grid->SetTopRow(row);
 }
 
 void TfrmQuoteSpace::UpdateBoard(TXMLGrid* grid, char kind, size_t orderNoPos, const AnsiString& text) {

@@ -18,6 +18,7 @@
 class QAction;
 class QMenu;
 class QTabWidget;
+class XmlBuffer;
 class QSplitter;
 class THttpClient;
 class TXMLGrid;
@@ -144,7 +145,7 @@ class TfrmQuoteSpace : public QWidget {
   void MakeMenu(TXMLGrid* grid, MenuKind kind, const char* name, std::vector<const char*> items);
   bool UsableCell(TXMLGrid* grid) const;
   void UpdateBoard(TXMLGrid* grid, char kind, size_t orderNoPos, const AnsiString& text);
-  void ReloadBoard(TXMLGrid* grid, const AnsiString& document, bool pending);
+  void ReloadBoard(TXMLGrid* grid, XmlBuffer&& document, bool pending);
   void WriteSnapshot(const std::vector<AnsiString>& lines) const;
   void ClosePendingResponse(const AnsiString& orderNo, const char* windowClass);
   std::map<AnsiString, XMLRecordMap> boards_;  // by product code

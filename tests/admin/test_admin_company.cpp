@@ -12,6 +12,7 @@
 #include "XmlGrid.h"
 #include "admin_terminal.h"
 #include "trader_input.h"
+#include "popup_choice.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST_F(CompanyManage, TheOwnParticipantItsMarketAccountAndBonds) {
   gridinput::ContextMenuAt(g, code, 2);
   ASSERT_TRUE(f.PopupAttached());
   sim->ClearRequests();
-  f.I1->trigger();
+  EXPECT_TRUE(popupchoice::ClickItem(f.I1));
   f.PopupMenu1->hide();
   EXPECT_EQ(Sent("3043122001"), 1u);
 }
@@ -138,7 +139,9 @@ TEST_F(CompanyManage, ChecksAndThe1030Text) {
   EXPECT_EQ(r.msg, "101~东方证券交易商有限公司~DFZQ      ~DFZQ~1~M~周一~df@example.com~JG101~021-50001001~021-50001000~"
                    "钱七~上海市浦东新区东方路1号~~100000000");
   EXPECT_EQ(Texts(), (std::vector<AnsiString>{"确定要修改吗？", "提交成功！"}));
-  sim->WithTable("participantinfo", [](exsim::Table* t) { EXPECT_EQ(t->Value(t->rows[0], "LINKER"), "周一"); });
+  // Opened again, the window shows what the exchange kept.
+  TCompanyManageForm& kept = Open();
+  EXPECT_EQ(kept.Edit("LINKER")->Text(), "周一");
 }
 
 }  // namespace

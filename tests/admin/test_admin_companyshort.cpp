@@ -8,6 +8,7 @@
 #include "SecurityInfo.h"
 #include "admin_fixture.h"
 #include "trader_input.h"
+#include "popup_choice.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST_F(CompanyShorts, SecurityInfoOfTheRowUnderThePointer) {
   ASSERT_TRUE(gridinput::ClickKey(w.Grid, "0"));
   gridinput::ContextMenuAt(w.Grid, 3, gridinput::RowOfKey(w.Grid, "1"));
   ASSERT_TRUE(w.PopupAttached());
-  w.I1->trigger();
+  EXPECT_TRUE(popupchoice::ClickItem(w.I1));
   w.PopupMenu1->hide();
   EXPECT_EQ(LastCmd(), "3043019001");
   EXPECT_EQ(shown, "BOND:019001");

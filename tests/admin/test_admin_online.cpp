@@ -8,6 +8,7 @@
 #include "TraderInfo.h"
 #include "frmOnlineUserQueryForm.h"
 #include "trader_input.h"
+#include "popup_choice.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST_F(OnlineUsers, TraderInfoOfTheRowUnderThePointerOnlyOnDataRows) {
   const AnsiString user = GetRootAttribute(g->RowRecord(2), "USER_ID", "");
   ASSERT_FALSE(user.empty());
   ASSERT_NE(user, GetRootAttribute(f.SelectedRecord(), "USER_ID", ""));
-  f.Command->trigger();
+  EXPECT_TRUE(popupchoice::ClickItem(f.Command));
   f.kickPopupMenu->hide();
   EXPECT_EQ(sim->RequestsOf("3075" + user).size(), 1u);
   EXPECT_EQ(shown, "INFO:" + user);

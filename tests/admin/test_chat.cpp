@@ -21,6 +21,7 @@
 #include "trader_input.h"
 #include <QMenu>
 #include "when_modal.h"
+#include "popup_choice.h"
 
 using namespace Qt::StringLiterals;
 
@@ -205,7 +206,7 @@ TEST_F(Chat, InvitationsFromTheOwnRoomAndTheirAnswers) {
     gridinput::ContextMenuAt(inv->qryTable, 1, row);
     EXPECT_TRUE(inv->Command->isVisible());
     (*boxes)->Clear();
-    inv->Command->trigger();
+    EXPECT_TRUE(popupchoice::ClickItem(inv->Command));
     inv->kickPopupMenu->hide();
     Settle();
     return Texts().empty() ? AnsiString() : Texts().back();

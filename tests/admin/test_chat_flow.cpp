@@ -25,6 +25,7 @@
 #include "terminal_fixture.h"
 #include "when_modal.h"
 #include "trader_input.h"
+#include "popup_choice.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ TEST_F(ChatFlow, ConsentRoomAcrossFirmsWithTalkAndInvitation) {
     QTimer::singleShot(0, [] {
       if (auto* sq = Shown<TSQForm>()) { EXPECT_TRUE(traderinput::Click(sq->TeEffectButton1)); }
     });
-    inv->Command->trigger();
+    EXPECT_TRUE(popupchoice::ClickItem(inv->Command));
     inv->kickPopupMenu->hide();
     ASSERT_TRUE(Until([] { return Shown<TSQForm>() == nullptr; }));
     invited = true;

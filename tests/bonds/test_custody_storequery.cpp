@@ -17,6 +17,7 @@
 #include "grid_input.h"
 #include "menu_windows.h"
 #include "tables.h"
+#include "popup_choice.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ TEST_F(ClientStoreQuery, SecurityInformationOfTheRowUnderTheMouse) {
   EXPECT_FALSE(w->PopupOffered());
   gridinput::PointAt(w->Grid, name, 2);
   ASSERT_TRUE(w->PopupOffered());
-  w->I1->trigger();
+  EXPECT_TRUE(popupchoice::ChooseAt(w->Grid, name, 2, w->I1));
   EXPECT_EQ(LastSent("3043"), "3043" + Shown(w->Grid, "BONDID", 2));
   delete WindowManager->GetWindow(kSecurityInfoKey);
   RegisterSecurityInfoWindow({}, {});

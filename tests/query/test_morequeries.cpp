@@ -18,6 +18,7 @@
 #include "frmStoreQueryForm.h"
 #include "query_fixture.h"
 #include "trader_input.h"
+#include "popup_choice.h"
 
 namespace {
 
@@ -317,7 +318,7 @@ TEST_F(SingleQuery, PledgeStorageInformationAndExport) {
   gridinput::ContextMenuAt(grid, ColumnOf("BOND_NAME"), 2);
   EXPECT_TRUE(f.PopupMenu1->isVisible());
   EXPECT_EQ(f.I1->text(), QStringLiteral(u"证券信息"));
-  f.I1->trigger();
+  EXPECT_TRUE(popupchoice::ClickItem(f.I1));
   f.PopupMenu1->hide();
   EXPECT_EQ(shown, "info " + pointed);
   delete WindowManager->GetWindow(kSecurityInfoKey);

@@ -30,6 +30,7 @@
 #include "gbk.h"
 #include "tables.h"
 #include "query_fixture.h"
+#include "popup_choice.h"
 
 
 namespace {
@@ -334,11 +335,11 @@ TEST_P(PagedQuery, SecurityInformation) {
   gridinput::ClickRow(f.Grid, 1);
   PointAt("BOND_ID", 1);
   const size_t before = sim->TradersRequests().size();
-  f.I1->trigger();
+  EXPECT_TRUE(popupchoice::ChooseAt(f.Grid, ColumnOf("BOND_ID"), 1, f.I1));
   EXPECT_EQ(sim->TradersRequests().size(), before);  // none registered
   AnsiString shown;
   RegisterSecurityInfoWindow([] { return new QWidget; }, [&](QWidget*, const AnsiString& reply) { shown = reply; });
-  f.I1->trigger();
+  EXPECT_TRUE(popupchoice::ChooseAt(f.Grid, ColumnOf("BOND_ID"), 1, f.I1));
   EXPECT_EQ(LastCmd(), "3043019001");
   EXPECT_EQ(shown, "info 019001");
   delete WindowManager->GetWindow(kSecurityInfoKey);

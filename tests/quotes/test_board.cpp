@@ -183,14 +183,19 @@ TEST_F(Board, EmptyTextRebuildsOnlyWhenAsked) {
 }
 
 TEST_F(Board, MarkupInQuoteTextsIsShownAsTypedAndLaterBoardsStillLoad) {
-  Quote q = Buy("1", "100.00", "09:00:00");
-  q.name = "A&B <\"x\">";
-  Quote later = Buy("2", "100.00", "09:00:00");
-  later.prod = "09";
-  board->ApplyQuoteRecords(Record('B', 'A', q) + "^" + Record('B', 'A', later));
-  ASSERT_EQ(Count(board->BOQGrid), 1u);
-  EXPECT_EQ(board->BOQGrid->DataNode().ChildElements()[0].GetAttribute("BOQ_BOND_NAME"), "A&B <\"x\">");
-  EXPECT_EQ(Count(board->ABSGrid), 1u);
+  // Plain markup, and double-byte names with markup (the board's rows reach the grid in UTF-8).
+  for (const char* name : {"A&B <\"x\">", "国债\"0301\"&<贴现>", "２４附息国债"}) {
+    SCOPED_TRACE(name);
+    Quote q = Buy("1", "100.00", "09:00:00");
+    q.name = name;
+    Quote later = Buy("2", "100.00", "09:00:00");
+    later.prod = "09";
+    board->ApplyQuoteRecords(Record('B', 'A', q) + "^" + Record('B', 'A', later));
+    ASSERT_EQ(Count(board->BOQGrid), 1u);
+    EXPECT_EQ(board->BOQGrid->DataNode().ChildElements()[0].GetAttribute("BOQ_BOND_NAME"), name);
+    EXPECT_EQ(Trim(board->BOQGrid->GetCell(board->BOQGrid->GridColumnOf(2), 1)), name);
+    EXPECT_EQ(Count(board->ABSGrid), 1u);
+  }
 }
 
 TEST_F(Board, PendingRemovalClosesOnlyResponseWindowsOfItsClass) {

@@ -32,6 +32,7 @@
 #include "post_as.h"
 #include "terminal_fixture.h"
 #include "boxes.h"
+#include "popup_choice.h"
 
 namespace {
 
@@ -512,7 +513,7 @@ TEST_F(OwnQuotes, SecurityInformationOverTheCodeUnderThePointer) {
     EXPECT_EQ(w->BondInfo->isVisible(), c.offered) << c.col;
     if (c.offered) {
       sim->ClearRequests();
-      w->BondInfo->trigger();
+      EXPECT_TRUE(popupchoice::ClickItem(w->BondInfo));
       EXPECT_EQ(Sent("3043019001").size(), 1u);
     }
     w->PopupMenu1->hide();
@@ -683,7 +684,7 @@ TEST_F(CurbDeclarations, HostileAndMalformedRowsAndTheSecurityInformationItem) {
     EXPECT_EQ(w->BondInfo->isVisible(), c.offered) << c.col << "," << c.row;
     if (c.offered) {
       sim->ClearRequests();
-      w->BondInfo->trigger();
+      EXPECT_TRUE(popupchoice::ClickItem(w->BondInfo));
       EXPECT_EQ(Sent("3043019001").size(), 1u);
     }
     w->PopupMenu1->hide();

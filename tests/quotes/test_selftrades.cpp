@@ -14,6 +14,7 @@
 #include "terminal_fixture.h"
 #include "trader_input.h"
 #include "grid_records.h"
+#include "popup_choice.h"
 
 using namespace Qt::StringLiterals;
 
@@ -170,7 +171,9 @@ TEST_F(SelfTrades, SecurityInformationFromTheNameOfADealOrTheCodeOfATotal) {
   // The command asks the server for the chosen deal's security and shows the answer.
   gridinput::ClickRow(own->GRDealXMLGrid, 1);
   point(own->GRDealXMLGrid, 6, 1);
-  own->MenuItem_deal->trigger();
+  const auto [nameView, nameAt] = where(own->GRDealXMLGrid, 6, 1);
+  gridinput::AskMenuAt(nameView, nameAt);
+  EXPECT_TRUE(popupchoice::ClickItem(own->MenuItem_deal));
   bool asked = false;
   for (const exsim::Request& r : sim->TradersRequests())
     if (const std::string* c = r.Field("cmd"); c && *c == "3043019001") asked = true;
@@ -178,10 +181,13 @@ TEST_F(SelfTrades, SecurityInformationFromTheNameOfADealOrTheCodeOfATotal) {
   QWidget* info = WindowManager->GetWindow("ZQXX");
   ASSERT_NE(info, nullptr);
   info->close();
-  // Off the name column the command sends nothing.
+  // Off the name column the menu does not offer the command, and nothing is sent.
   const size_t before = sim->TradersRequests().size();
   point(own->GRDealXMLGrid, 2, 1);
-  own->MenuItem_deal->trigger();
+  const auto [otherView, otherAt] = where(own->GRDealXMLGrid, 2, 1);
+  gridinput::AskMenuAt(otherView, otherAt);
+  EXPECT_FALSE(popupchoice::ClickItem(own->MenuItem_deal));
+  for (QMenu* m : own->findChildren<QMenu*>()) m->hide();
   EXPECT_EQ(sim->TradersRequests().size(), before);
   for (const auto& b : boxes->Boxes()) ADD_FAILURE() << b.text;
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "frmMaturityConfirm.h"
+#include "frmTerminationConfirm.h"
 #include "frmSFTerminationManage.h"
 #include "frmSFTerminationManageAdd.h"
 #include "frmTerminationManage.h"
@@ -92,6 +93,29 @@ class TerminationEntered : public TwoFirmsTest, public ::testing::WithParamInter
     return sent.empty() ? AnsiString() : sent.back().msg;
   }
   std::vector<exsim::Request> Sent(const char* cmd) const { return sim->RequestsOf(cmd); }
+  // The confirm form W of the declaration on the contract execNo, opened with the mouse: the
+  // inbox shown from its menu item (code), the declaration's row clicked, then 确认; the
+  // declaration's number into request. Null when a step failed.
+  template <class W>
+  W* AnswerFromInbox(const char* code, const char* inboxClass, const char* execNo, AnsiString& request) {
+    QAction* item = form->GetMenuByKey(code);
+    EXPECT_NE(item, nullptr) << code;
+    if (item == nullptr || !ClickMenuItem(form->menuBar(), item)) return nullptr;
+    auto* inbox = qobject_cast<TInboxForm*>(form->ResidentWindow(inboxClass));
+    if (inbox == nullptr || !Until([&] { return inbox->isVisible(); })) return nullptr;
+    EXPECT_TRUE(Until([&] {
+      const int row = gridinput::RowOfField(inbox->Grid, "OEXEC_NO", execNo);
+      if (row > 0) request = GetRootAttribute(inbox->Grid->RowRecord(row), "REQUESTNO", "");
+      return row > 0;
+    })) << execNo;
+    EXPECT_TRUE(gridinput::ClickKey(inbox->Grid, request));
+    QTest::mouseClick(inbox->Button("TeThemeButton2"), Qt::LeftButton);
+    auto* answer = qobject_cast<W*>(WindowManager->GetWindow(W::Key));
+    if (answer == nullptr) return nullptr;
+    answer->activateWindow();
+    EXPECT_TRUE(Until([&] { return answer->isActiveWindow(); }));
+    return answer;
+  }
   // quser's inbox record of a kind whose field at position holds value, split into fields.
   std::vector<std::string> InboxOf(char kind, size_t position, const std::string& value) {
     const std::string added = std::string(1, kind) + "~A~";
@@ -208,23 +232,8 @@ class RolloverAnswered : public TerminationEntered {
                                   "7~640000~640368.22~368.22~331.40~80~Y~续做~~南山银行~"),
               "");
     // The inbox shown from its menu item, 到期续做确认.
-    QAction* item = form->GetMenuByKey("HGCONTINUECONFIRM");
-    EXPECT_NE(item, nullptr);
-    if (item == nullptr) return "";
-    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
-    auto* inbox = qobject_cast<TInboxForm*>(form->ResidentWindow("TMaturityConfirmManage"));
-    if (inbox == nullptr || !Until([&] { return inbox->isVisible(); })) return "";
-    EXPECT_TRUE(Until([&] {
-      const int row = gridinput::RowOfField(inbox->Grid, "OEXEC_NO", "50021");
-      if (row > 0) request = GetRootAttribute(inbox->Grid->RowRecord(row), "REQUESTNO", "");
-      return row > 0;
-    }));
-    EXPECT_TRUE(gridinput::ClickKey(inbox->Grid, request));
-    QTest::mouseClick(inbox->Button("TeThemeButton2"), Qt::LeftButton);
-    auto* answer = qobject_cast<TMaturityConfirm*>(WindowManager->GetWindow(TMaturityConfirm::Key));
+    auto* answer = AnswerFromInbox<TMaturityConfirm>("HGCONTINUECONFIRM", "TMaturityConfirmManage", "50021", request);
     if (answer == nullptr) return "";
-    answer->activateWindow();
-    EXPECT_TRUE(Until([&] { return answer->isActiveWindow(); }));
     EXPECT_EQ(answer->ACCOUNTID->Text(), "");  // a new party: the account and unit to be given
     for (auto [edit, text] : {std::pair{static_cast<QLineEdit*>(answer->ACCOUNTID), "A101000002"},
                               std::pair{static_cast<QLineEdit*>(answer->edtFirmID), "11002"}}) {
@@ -275,6 +284,48 @@ TEST_F(RolloverAnswered, TheRenewedContractStandsOnTheNewAccount) {
     EXPECT_EQ(f[24], "A101000002");  // S_ACCOUNTID
     EXPECT_EQ(f[25], "11002");       // S_FIRMID
   }
+}
+
+// 50002: quser's repo of 600,000.00 on zuser's money (019001) dealt 2023-12-20. quser, the repo
+// side, declares its early termination; zuser, the reverse side, opens the confirmation from his
+// inbox with the mouse: his own trader, account and unit stand as his own, quser's trader and
+// firm as the counterparty, the direction his own (逆回购), and 确认 sends his account and unit.
+class TerminationAnswered : public TerminationEntered {};
+
+TEST_F(TerminationAnswered, TheReverseSideConfirmsWithEachPartyInItsPlace) {
+  const exsim::Trader* z = sim->scenario().FindTrader("zuser");
+  const exsim::Trader* q = sim->scenario().FindTrader("quser");
+  ASSERT_NE(z, nullptr);
+  ASSERT_NE(q, nullptr);
+  const exsim::Participant* qFirm = sim->scenario().FindParticipant(q->participant);
+  ASSERT_NE(qFirm, nullptr);
+  // The contract's parties as the scenario deals it: quser on B102000001 / 12001, zuser on
+  // A101000001 / 11001.
+  EXPECT_EQ(other->Post("1159", "019001~20231220~50002~481183.56~" + std::string(z->id) +
+                                    "~B~B102000001~12001~~20240102~13~13~3~~~"),
+            "");
+  AnsiString request;
+  auto* answer =
+      AnswerFromInbox<TTerminationConfirm>("HGTERMINATIONCONFIRM", "TTerminationConfirmManage", "50002", request);
+  ASSERT_NE(answer, nullptr);
+  struct Shown {
+    const char* what;
+    TbsSkinEdit* edit;
+    AnsiString expected;
+  } shown[] = {
+      {"own trader", answer->edtTradeID, z->id},
+      {"own trader's name", answer->edtTradeName, z->name},
+      {"own account", answer->edtAccountID, "A101000001"},
+      {"own unit", answer->edtFirmID, "11001"},
+      {"counterparty trader", answer->edtOppTrader, q->id},
+      {"counterparty trader's name", answer->edtOppName, q->name},
+      {"counterparty firm", answer->edtOppCompany, qFirm->name},
+      {"direction", answer->edtDir, "逆回购"},
+      {"bond", answer->edtBondID, "019001"},
+  };
+  for (const Shown& f : shown) EXPECT_EQ(Trim(f.edit->Text()), f.expected) << f.what;
+  QTest::mouseClick(answer->btn_commit, Qt::LeftButton);
+  EXPECT_EQ(SentOnce("1161"), "019001~11001~A101000001~" + request + "~S~~20231220~50002~~");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, TerminationEntered,

@@ -33,6 +33,7 @@
 using namespace Qt::StringLiterals;
 
 #include "scenario_copy.h"
+#include "popup_choice.h"
 
 namespace {
 
@@ -406,10 +407,11 @@ TEST_F(Collateral, TheHubPagesItsContractsAndOpensTheirWindows) {
   gridinput::ClickRow(w->Grid, w->Grid->FirstDataRow);
   EXPECT_EQ(GetRootAttribute(w->Grid->GetCurrentRecord(), "DIR", ""), "正回购");
   EXPECT_EQ(visible().size(), 6u);
-  w->popExchange->trigger();
+  const int top = w->Grid->FirstDataRow, column = gridinput::FirstShownColumn(w->Grid);
+  EXPECT_TRUE(popupchoice::ChooseAt(w->Grid, column, top, w->popExchange));
   ASSERT_NE(WindowManager->GetWindow(TSFExchangeQuoteManage::Key), nullptr);
   made.push_back(WindowManager->GetWindow(TSFExchangeQuoteManage::Key));
-  w->popPatch->trigger();
+  EXPECT_TRUE(popupchoice::ChooseAt(w->Grid, column, top, w->popPatch));
   ASSERT_NE(WindowManager->GetWindow(TPatchManage::Key), nullptr);
   made.push_back(WindowManager->GetWindow(TPatchManage::Key));
 

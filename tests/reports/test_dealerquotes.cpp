@@ -13,6 +13,7 @@
 inline TXMLGrid* GridOf(TStatementForm& f) { return f.XMLGridReport; }
 
 #include "../query/query_fixture.h"
+#include "popup_choice.h"
 
 namespace {
 
@@ -113,18 +114,21 @@ TEST_F(DealerQuotes, PrintRowsAndSecurityInformation) {
   EXPECT_EQ(form->Data()[0][0], "122001");
   EXPECT_EQ(form->Data()[0][1], "24电力01");
 
-  f.GridMouseMove(ColumnOf("BOND_ABBR"), 1);
+  TXMLGrid* grid = f.XMLGridReport;
+  gridinput::PointAt(grid, ColumnOf("BOND_ABBR"), 1);
   EXPECT_TRUE(f.PopupOffered());
-  f.GridMouseMove(ColumnOf("PRICE_BUY"), 1);
+  gridinput::PointAt(grid, ColumnOf("PRICE_BUY"), 1);
   EXPECT_FALSE(f.PopupOffered());
   sim->RegisterCommand("3043", [](exsim::Call& c) { return exsim::Reply::Text("info " + c.command.substr(4)); });
   AnsiString shown;
   RegisterSecurityInfoWindow([] { return new QWidget; }, [&](QWidget*, const AnsiString& reply) { shown = reply; });
-  f.SelectedRecord.clear();  // no row selected: no code
-  f.InfoItem->trigger();
+  // Before a row is chosen the request goes without a code; then with the chosen row's.
+  gridinput::PointAt(grid, ColumnOf("BOND_ABBR"), 1);
+  EXPECT_TRUE(popupchoice::ChooseAt(grid, ColumnOf("BOND_ABBR"), 1, f.InfoItem));
   EXPECT_EQ(shown, "info ");
-  f.SelectedRecord = "<Record BONDID=\"122001\"/>";
-  f.InfoItem->trigger();
+  gridinput::ClickRow(grid, 1);
+  gridinput::PointAt(grid, ColumnOf("BOND_ABBR"), 1);
+  EXPECT_TRUE(popupchoice::ChooseAt(grid, ColumnOf("BOND_ABBR"), 1, f.InfoItem));
   EXPECT_EQ(shown, "info 122001");
   delete WindowManager->GetWindow(kSecurityInfoKey);
   RegisterSecurityInfoWindow({}, {});

@@ -462,7 +462,8 @@ TEST_F(Shell, EntriesWithoutAWindowSaySo) {
     boxes.Clear();
     QAction* entry = form->GetMenuByKey(code);
     ASSERT_NE(entry, nullptr);
-    entry->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), entry));
+    ASSERT_TRUE(Until([&] { return !boxes.Boxes().empty(); }));
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, text);
   }

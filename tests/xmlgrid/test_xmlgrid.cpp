@@ -13,6 +13,7 @@
 
 #include "Exceptions.h"
 #include "HttpParameter.h"
+#include "XmlBuffer.h"
 #include "XmlGbk.h"
 #include "XmlGrid.h"
 
@@ -618,6 +619,27 @@ TEST_F(GridTest, WholeReplyLoadsAsItsRecordsWould) {
   grid->AppendFieldRecords(reply, false);
   EXPECT_EQ(grid->GetXml(), expected);
   EXPECT_EQ(grid->ShownCount, 3);
+}
+
+TEST_F(GridTest, AUtf8TextHandedOverLoadsAsItsGbkTextDoes) {
+  const AnsiString gbk = "<Root><Record BOND=\"A\" NAME=\"国债&amp;&lt;贴现&gt;&quot;\" PRICE=\"2\" VOL=\"1\" NO=\"1\"/>" +
+                         Rec("2", "B", "3") + "</Root>";
+  grid->LoadXml(gbk);
+  const AnsiString expected = grid->GetXml();
+  ASSERT_EQ(Column(2), (std::vector<AnsiString>{"国债&<贴现>\"", "nB"}));
+  grid->Clear();
+  XmlBuffer text;
+  text.Append(GbkToUtf8(gbk));
+  grid->LoadXml(std::move(text));
+  EXPECT_EQ(grid->GetXml(), expected);
+  EXPECT_EQ(Column(2), (std::vector<AnsiString>{"国债&<贴现>\"", "nB"}));
+  EXPECT_EQ(grid->ShownCount, 2);
+  // A text that is no XML leaves the records as they were.
+  XmlBuffer broken;
+  broken.Append("<Root><Record BOND=\"C\"");
+  grid->LoadXml(std::move(broken));
+  EXPECT_EQ(grid->GetXml(), expected);
+  EXPECT_EQ(grid->ShownCount, 2);
 }
 
 TEST_F(GridTest, HostileValuesSurviveImportAndLookup) {
