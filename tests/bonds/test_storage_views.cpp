@@ -8,6 +8,7 @@
 #include "PagedQueryForm.h"
 #include "XmlDom.h"
 #include "bond_terminal.h"
+#include "rows_by_key.h"
 #include "frmStoreForm.h"
 #include "frmStoreQueryForm.h"
 
@@ -39,7 +40,7 @@ class StorageViews : public BondTerminalTest {
 
   // The rows of the day's storage query and of the day's statement, each by order number: the
   // fields both show.
-  using Rows = std::map<AnsiString, std::map<AnsiString, AnsiString>>;
+  using Rows = RowsByKey;
   static Rows RowsOf(TXMLGrid* g) {
     Rows out;
     static const char* const fields[] = {"BONDID", "BOND_NAME", "DIR", "FIRMID", "ACCOUNTID", "QTY"};
@@ -71,13 +72,6 @@ class StorageViews : public BondTerminalTest {
     w->close();
     return rows;
   }
-  // The order numbers the storage query shows now and did not show before.
-  static std::vector<AnsiString> Added(const Rows& before, const Rows& now) {
-    std::vector<AnsiString> out;
-    for (const auto& [number, row] : now)
-      if (!before.count(number)) out.push_back(number);
-    return out;
-  }
   // A declared storage as both views show it.
   static void ExpectShown(const Rows& rows, const AnsiString& number, const Storage& s, const char* name) {
     SCOPED_TRACE(number);
@@ -100,7 +94,7 @@ TEST_F(StorageViews, EachFirmsStorageIsOneRecordInItsQueryAndItsStatement) {
   const Rows zBefore = Queried();
   ASSERT_NO_FATAL_FAILURE(Declare(deposit));
   const Rows zQueried = Queried();
-  const std::vector<AnsiString> added = Added(zBefore, zQueried);
+  const std::vector<AnsiString> added = KeysAdded(zBefore, zQueried);
   ASSERT_EQ(added.size(), 1u);
   const AnsiString zNumber = added[0];
   ExpectShown(zQueried, zNumber, deposit, name);
@@ -117,7 +111,7 @@ TEST_F(StorageViews, EachFirmsStorageIsOneRecordInItsQueryAndItsStatement) {
   EXPECT_FALSE(qBefore.count(zNumber));
   ASSERT_NO_FATAL_FAILURE(Declare(withdrawal));
   const Rows qQueried = Queried();
-  const std::vector<AnsiString> qAdded = Added(qBefore, qQueried);
+  const std::vector<AnsiString> qAdded = KeysAdded(qBefore, qQueried);
   ASSERT_EQ(qAdded.size(), 1u);
   EXPECT_NE(qAdded[0], zNumber);
   ExpectShown(qQueried, qAdded[0], withdrawal, name);
