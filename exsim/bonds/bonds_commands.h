@@ -17,8 +17,8 @@ void RegisterBondConnectCommands(Exchange& server);
 void RegisterCustodyCommands(Exchange& server);
 // custody.cpp: the custody-transfer list and declarations (3079, 1078, 1080), the pledge
 // storage declarations (1018, 1079), the trading units (3036) and the day statements of custody
-// transfers (3078, table stmttrusteeships), pledge storage (3064, stmtstore) and client pledge
-// storage (3080, stmtclientstore).
+// transfers (3078, table stmttrusteeships), pledge storage (3064, the day's rows of pledgestore)
+// and client pledge storage (3080, of clientstore).
 void RegisterCustodyDeclarationCommands(Exchange& server);
 
 }  // namespace exsim

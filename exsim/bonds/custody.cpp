@@ -20,10 +20,10 @@
 //   1018 code~quantity~account~seat~B|S: own pledge storage, the account the trader's with
 //        that seat; 1079 code~quantity~client account~unit~B|S: a client account of a
 //        capital letter and nine digits on a unit of the own participant. A new row of the
-//        day in pledgestore (own) or clientstore (client), both answered by 3057 (query.cpp),
-//        and in the day's statement (stmtstore, stmtclientstore).
+//        day in pledgestore (own) or clientstore (client), both answered by 3057 (query.cpp).
 //   3078, 3064, 3080 + participant + yyyymmdd: the day statements of custody transfers (9
-//        fields), pledge storage (8) and client pledge storage (9, with DEAL_TYPE).
+//        fields, stmttrusteeships), pledge storage (8) and client pledge storage (9, with
+//        DEAL_TYPE): the day's rows of pledgestore and clientstore, the query's own records.
 //   3132 page~rows~participant~: the bond-custody trades (abstrades, 33 fields) of which the
 //        participant is buyer or seller; 3131 page~rows~account~participant~: the bond-custody
 //        accounts (absaccounts, 7 fields). Roles other than M, S and J get their own
@@ -239,14 +239,6 @@ Reply Store(Call& c, bool client) {
               {"BOND_TYPE", security->size() > 3 ? (*security)[3] : AnsiString()}};
     AddRow(*table, stored);
   });
-  // The day's statement of pledge storage lists it as well.
-  if (!stored.empty())
-    c.server.WithTable(client ? "stmtclientstore" : "stmtstore", [&](Table* table) {
-      if (!table) return;
-      std::vector<std::pair<std::string, AnsiString>> line = stored;
-      line.emplace_back("DAY", now.substr(0, 8));
-      AddRow(*table, line);
-    });
   return Reply::Text("");
 }
 
@@ -272,10 +264,12 @@ void RegisterCustodyDeclarationCommands(Exchange& server) {
   RegisterDayStatement(server, "3078", "stmttrusteeships",
                        {"DATE", "BOND_ID", "BOND_NAME", "ACCOUNT", "ACCOUNT_BANK", "VOL", "TRADER", "BOND_TYPE", "PRODUCT"});
   const std::vector<std::string> store = {"BONDID", "BOND_NAME", "DIR", "FIRMID", "ACCOUNTID", "QTY", "ORDERNO", "BOND_TYPE"};
-  RegisterDayStatement(server, "3064", "stmtstore", store);
+  // The pledge storage statements are the day's rows of the storage declarations themselves,
+  // the same records the storage queries (3057) list.
+  RegisterDayStatement(server, "3064", "pledgestore", store, "DATE");
   std::vector<std::string> clientStore = store;
   clientStore.push_back("DEAL_TYPE");
-  RegisterDayStatement(server, "3080", "stmtclientstore", clientStore);
+  RegisterDayStatement(server, "3080", "clientstore", clientStore, "DATE");
   RegisterPagedQuery(server, {"3132", kQueryServlet, "abstrades",
                               {"ABSCJDATE",   "ABSCJNO",         "ABSALLNAME",  "BONDID",       "BONDNAME",
                                "ABSBONDID",   "ABSBONDNAME",     "ABSNETPRICE", "ABSCJNUMBER",  "ABSDQYIELD",

@@ -116,9 +116,7 @@ BusinessState::BusinessState(Exchange& server) : server_(server) {
     d.volume = s.volume;
     d.kind = KindNamed(s.kind);
     d.place = s.place, d.speed = s.speed, d.settleMode = s.settleMode, d.priceType = s.priceType;
-    const AnsiString number = AddDeal(d, true);
-    if (s.kind == "agreement")
-      if (const std::optional<Deal> dealt = DealOf(number)) AddAgreementTrade(*this, *dealt, "", "");
+    AddDeal(d, true);
   }
 }
 
@@ -715,6 +713,7 @@ AnsiString BusinessState::AddDeal(Deal d, bool quietly) {
     r["SETTLEMODE"] = d.settleMode;
     AddRow(server_, "dealdetails", r);
   }
+  if (d.kind == DealKind::Agreement) AddAgreementTrade(*this, d, d.buyMemo, d.sellMemo);
   // the day's transfer record of each side: 188 bytes, the deletion flag and the fixed-width
   // fields (texts left-aligned, numbers right-aligned); face value in hundreds of yuan (a
   // fund's: its units), sums in yuan

@@ -160,6 +160,7 @@ struct Deal {
   long day = 0;               // the day of the deal, set by Complete
   std::string time;           // hhmmss of the deal, set by Complete when empty
   AnsiString product;         // the security's product code, set by Complete
+  AnsiString buyMemo, sellMemo;  // what each side's entry noted (an agreement trade's)
 
   // The amounts in yuan: net (成交金额) and full (结算金额), price per 100 of face value times
   // volume in thousands of face value (a fund's units: price per unit times units).
@@ -262,7 +263,8 @@ class BusinessState {
   // the market's deal push (2002) and market information (2001), both participants' own deal
   // pushes (2004), the day's statement rows (stmtdeals; an agreement trade's also stmtcurb),
   // the gross settlement results (rtgsresults), the transfer records (transfers), the deal
-  // detail rows (dealdetails) and the market's deals of the day (marketdeals); the deal's
+  // detail rows (dealdetails), an agreement trade's rows of the agreement-trade query
+  // (curbtrades, whatever made it) and the market's deals of the day (marketdeals); the deal's
   // number. quietly: no push (the scenario's deals at the start, which a login gets with the
   // day's standing state).
   AnsiString AddDeal(Deal deal, bool quietly = false);

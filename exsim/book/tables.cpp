@@ -330,7 +330,7 @@ namespace {
 // A day statement of the session's own participant: cmd the command, the participant and the
 // day (yyyymmdd) run together.
 Reply DayStatement(const std::string& command, const std::string& tableName, const std::vector<std::string>& reply,
-                   Call& call) {
+                   const std::string& dayColumn, Call& call) {
   const std::string text = call.command.substr(command.size());
   const Trader* trader = call.session ? call.session->trader : nullptr;
   if (!trader) return Reply::AppError("E" + command, "无此交易员");
@@ -346,7 +346,7 @@ Reply DayStatement(const std::string& command, const std::string& tableName, con
   call.server.WithTable(tableName, [&](Table* table) {
     if (!table) return;
     for (const auto& row : table->rows) {
-      if (table->Value(row, "PARTICIPANT") != own || table->Value(row, "DAY") != day) continue;
+      if (table->Value(row, "PARTICIPANT") != own || Trim(table->Value(row, dayColumn)) != day) continue;
       std::vector<std::string> fields;
       for (const auto& c : reply) fields.push_back(table->Value(row, c));
       add(fields);
@@ -358,9 +358,10 @@ Reply DayStatement(const std::string& command, const std::string& tableName, con
 }  // namespace
 
 void RegisterDayStatement(Exchange& server, const std::string& command, const std::string& table,
-                          const std::vector<std::string>& reply) {
-  server.RegisterCommand(command, [command, table, reply](Call& c) { return DayStatement(command, table, reply, c); },
-                         "QueryServlet");
+                          const std::vector<std::string>& reply, const std::string& dayColumn) {
+  server.RegisterCommand(
+      command, [command, table, reply, dayColumn](Call& c) { return DayStatement(command, table, reply, dayColumn, c); },
+      "QueryServlet");
 }
 
 namespace {

@@ -118,9 +118,9 @@ struct DeclarationSpec {
 void RegisterDeclaration(Exchange& server, const DeclarationSpec& spec);
 
 // A day statement: cmd the command, the session's own participant and the day as yyyymmdd run
-// together; the rows of table with that PARTICIPANT and DAY, the reply columns joined by "~",
-// the rows by "^", no count header.
+// together; the rows of table with that PARTICIPANT and the day in dayColumn (yyyymmdd), the
+// reply columns joined by "~", the rows by "^", no count header.
 void RegisterDayStatement(Exchange& server, const std::string& command, const std::string& table,
-                          const std::vector<std::string>& reply);
+                          const std::vector<std::string>& reply, const std::string& dayColumn = "DAY");
 
 }  // namespace exsim

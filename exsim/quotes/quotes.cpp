@@ -961,9 +961,9 @@ Reply EnterCurb(Exchange& server, const Trader& trader, const std::vector<std::s
     (buying ? d.sellUnit : d.buyUnit) = matched.Get("FIRMID");
     (buying ? d.sellOrder : d.buyOrder) = matched.Get("ORDERNO");
     (buying ? d.buyOrder : d.sellOrder) = ownOrder;
-    if (const std::optional<Deal> dealt = s.DealOf(s.AddDeal(d)))
-      AddAgreementTrade(s, *dealt, buying ? AnsiString(f[10]) : matched.Get("MEMO"),
-                        buying ? matched.Get("MEMO") : AnsiString(f[10]));
+    (buying ? d.buyMemo : d.sellMemo) = f[10];
+    (buying ? d.sellMemo : d.buyMemo) = matched.Get("MEMO");
+    s.AddDeal(d);
   }
   return reply;
 }

@@ -75,6 +75,21 @@ void AddLegStatements(BusinessState& s, const Record& contract, bool first, cons
 // x quantity x its full-price valuation x 10 (the security list's items 20 and 21, the
 // initial data's baskets, part 15). 0 for a bond without valuation.
 double GuaranteeValue(BusinessState& s, const AnsiString& code, long long quantity);
+// The discount (%) of the bond's basket as the initial data's baskets state it; "0" for a bond
+// in no basket.
+AnsiString BasketDiscount(BusinessState& s, const AnsiString& code);
+
+// What a dedicated tri-party account (of its firm's filing, table sfdedicated) holds of a bond,
+// in thousands of face value: held, what it held before the day's transfers moved by each of
+// them; pledged, what the open contracts take from it as they stand (triparty_holdings.cpp).
+struct DedicatedHolding {
+  AnsiString participant, account, bond;
+  long long held = 0, pledged = 0;
+};
+std::vector<DedicatedHolding> DedicatedHoldings(BusinessState& s);
+// The firm's holdings (of one account when one is named) as the collateral holdings query lists
+// them, a record per account and bond, its values in yuan.
+std::vector<Record> DedicatedHoldingRecords(BusinessState& s, const AnsiString& participant, const AnsiString& account);
 // A contract's pledged items (INFO: code`quantity`account`value, each closed by "*") with each
 // value as GuaranteeValue reckons it; their total is the contract's ALLVALUE.
 AnsiString ValuedCollateral(BusinessState& s, const AnsiString& info, double& total);

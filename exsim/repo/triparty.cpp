@@ -333,16 +333,21 @@ const std::vector<std::string>& TriPartyContractColumns() {
   return columns;
 }
 
+AnsiString BasketDiscount(BusinessState& s, const AnsiString& code) {
+  const std::vector<AnsiString>* bond = s.Security(code);
+  const auto baskets = s.server().scenario().initParts.find(15);
+  if (bond && bond->size() > 19 && !Trim((*bond)[19]).empty() && baskets != s.server().scenario().initParts.end())
+    for (const std::string& basket : Split(baskets->second, '^'))
+      if (const std::vector<std::string> b = Split(basket, '~'); b.size() > 2 && Trim(b[1]) == Trim((*bond)[19]))
+        return Trim(b[2]);
+  return "0";
+}
+
 double GuaranteeValue(BusinessState& s, const AnsiString& code, long long quantity) {
   const std::vector<AnsiString>* bond = s.Security(code);
   if (!bond || bond->size() < 21) return 0;
   const double valuation = std::atof(Trim((*bond)[20]).c_str());
-  double discount = 0;
-  const auto baskets = s.server().scenario().initParts.find(15);
-  if (baskets != s.server().scenario().initParts.end())
-    for (const std::string& basket : Split(baskets->second, '^'))
-      if (const std::vector<std::string> b = Split(basket, '~'); b.size() > 2 && Trim(b[1]) == Trim((*bond)[19]))
-        discount = std::atof(Trim(b[2]).c_str());
+  const double discount = std::atof(BasketDiscount(s, code).c_str());
   return (1 - discount * 0.01) * (static_cast<double>(quantity) * valuation * 10);
 }
 

@@ -1,12 +1,14 @@
 // exsim: the tri-party dedicated accounts. The transfers into and out of a firm's dedicated
 // account (table sftransfers, 11 fields, DIR "B" in and "S" out, the firm in PARTICIPANT), the
-// account filings (sfaccreg, 19 fields) and the collateral holdings (sfacchld, 17 fields):
+// account filings (sfaccreg, 19 fields) and the collateral holdings (17 fields, derived from the
+// book: triparty_holdings.cpp):
 //   3145 + ID, 3146 + ID: the session's firm's transfers in or out, whatever ID the request
 //         names; no count header.
 //   1200, 1201: code~qty~account~unit~dir~dedicated account~its unit (seven fields, no closing
 //         "~"): the bond one of the security list, the quantity a whole number above 0, the
 //         dedicated account one of the firm's (table sfdedicated) with its securities account;
-//         the transfer is listed and the holdings of the account change by the quantity.
+//         the transfer is listed and the holdings of the account change by the quantity; out
+//         goes no more than the account holds unpledged.
 //   3159 + account + "~", 3160 + account + "~": the firm's filings or holdings, of the account
 //         when one is named; no count header.
 // And the exchange (3154, table sfexchangequery, 25 fields) and top-up (3156, sfpatchquery, 22
@@ -132,42 +134,13 @@ Reply Transfer(Call& c, const std::string& command, const std::string& dir) {
   });
   if (!own) return Refuse(command, "三方回购专用账户不存在");
   const long long qty = std::atoll(f[1].c_str());
-  bool held = true;
-  c.server.WithTable("sfacchld", [&](Table* t) {
-    if (!t) return;
-    for (auto& row : t->rows) {
-      if (t->Value(row, "SPECIALACCOUNTID") != f[5] || t->Value(row, "ZYQCODE") != f[0]) continue;
-      const long long now = std::atoll(t->Value(row, "QTY").c_str()) + (dir == "B" ? qty : -qty);
-      if (now < 0) {
-        held = false;
-        return;
-      }
-      row[t->Column("QTY")] = std::to_string(now);
-      return;
-    }
-    if (dir == "S") {
-      held = false;
-      return;
-    }
-    std::vector<AnsiString> row(t->columns.size());
-    auto set = [&](const char* col, const std::string& v) {
-      if (int i = t->Column(col); i >= 0) row[i] = v;
-    };
-    const Participant* p = c.server.scenario().FindParticipant(me->participant);
-    set("COMPANYID", me->participant);
-    set("COMPANYNAME", p ? p->name : "");
-    set("ACCOUNTID", f[2]);
-    set("SPECIALACCOUNTID", f[5]);
-    set("SFACCNAME", name);
-    set("ZYQCODE", f[0]);
-    set("ZYQNAME", bond->size() > 1 ? (*bond)[1] : "");
-    set("ZYQNAME2", bond->size() > 1 ? (*bond)[1] : "");
-    set("QTY", std::to_string(qty));
-    set("DJQTY", "0");
-    set("ZYQKEPT", bond->size() > 19 ? (*bond)[19] : "");
-    t->rows.push_back(row);
-  });
-  if (!held) return Refuse(command, "专用账户持有数量不足");
+  // Out of the account goes only what it holds and has not pledged.
+  if (dir == "S") {
+    long long free = 0;
+    for (const DedicatedHolding& h : DedicatedHoldings(c.server.State()))
+      if (h.account == f[5] && h.bond == f[0]) free = h.held - h.pledged;
+    if (free < qty) return Refuse(command, "专用账户持有数量不足");
+  }
   c.server.WithTable("sftransfers", [&](Table* t) {
     if (!t) return;
     long long top = 0;
@@ -597,7 +570,12 @@ void RegisterTriPartyAccountCommands(Exchange& server) {
   server.RegisterCommand(
       "3160",
       [](Call& c) {
-        return FirmRows(c, "3160", "sfacchld", "COMPANYID", "SPECIALACCOUNTID", AccountArgument(c), kHoldingFields);
+        const Trader* me = c.session ? c.session->trader : nullptr;
+        if (!me) return Refuse("3160", "无此交易员");
+        std::vector<std::string> out;
+        for (const Record& r : DedicatedHoldingRecords(c.server.State(), me->participant, AccountArgument(c)))
+          out.push_back(RecordText(r, kHoldingFields));
+        return Reply::Text(Join(out, '^'));
       },
       "QueryServlet");
   // The open contracts and their collateral.

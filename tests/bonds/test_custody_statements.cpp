@@ -166,10 +166,10 @@ TEST_F(CustodyStatements, PledgeStatementsConvert) {
   ASSERT_NE(OpenStatement<TClientStoreReportForm>(), nullptr);
   EXPECT_EQ(w->Caption(), "客户质押券出入库明细表");
   EXPECT_EQ(w->Conditions->Combo("BOND_ID")->Items.Strings(), CodeList({"05"}));
-  Query();
-  EXPECT_EQ(LastSent("3080"), "308010120240102");
-  EXPECT_EQ(Column("DEAL_TYPE"), (std::vector<AnsiString>{"确定报价", "匿名点击", "确定报价"}));
-  EXPECT_EQ(Column("DIR"), (std::vector<AnsiString>{"入库", "出库", "出库"}));
+  Query("2024-01-03");
+  EXPECT_EQ(LastSent("3080"), "308010120240103");
+  EXPECT_EQ(Column("DEAL_TYPE"), (std::vector<AnsiString>{"匿名点击", "确定报价"}));
+  EXPECT_EQ(Column("DIR"), (std::vector<AnsiString>{"出库", "X"}));
   // The pop-up asks about the selected record's security, over its code and over its name.
   for (int column : {1, 2}) {
     gridinput::PointAt(w->XMLGridReport, w->XMLGridReport->GridColumnOf(column), 1);

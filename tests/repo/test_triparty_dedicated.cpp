@@ -183,12 +183,12 @@ TEST_F(DedicatedTerminal, ATransferIsDeclaredListedAndHeld) {
       if (q.Grid->GetCell(8, r) == bond) return q.Grid->GetCell(10, r);
     return AnsiString("none");
   };
-  EXPECT_EQ(holding("A101000001", "019101"), "1000");
+  EXPECT_EQ(holding("A101000001", "019101"), "30000");
   struct Case {
     bool in;
     const char *cmd, *msg, *held;
-  } cases[] = {{true, "1200", "019101~100~A101000001~11001~B~A101000001~11001", "1100"},
-               {false, "1201", "019101~300~A101000001~11001~S~A101000001~11001", "800"}};
+  } cases[] = {{true, "1200", "019101~100~A101000001~11001~B~A101000001~11001", "30100"},
+               {false, "1201", "019101~300~A101000001~11001~S~A101000001~11001", "29800"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cmd);
     TSFTransferInput* w = Entry(c.in);
@@ -243,7 +243,7 @@ TEST_F(DedicatedAccounts, AccountQueriesTakeOneAccountOrNone) {
     size_t rows;
   } cases[] = {{true, nullptr, "3159~", 2},           {true, "", "3159~", 2},
                {true, "A101000002", "3159A101000002~", 1}, {true, " A10100000 ", "", 0},
-               {false, nullptr, "3160~", 3},          {false, "A101000001", "3160A101000001~", 2}};
+               {false, nullptr, "3160~", 6},          {false, "A101000001", "3160A101000001~", 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cmd);
     TSFAccountQuery* w = c.filings ? static_cast<TSFAccountQuery*>(Make<TSFAccRegQuery>())

@@ -3,12 +3,10 @@
 // on the first it has; a removed default leaves its defaults (3018) as well.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "exsim.h"
@@ -60,11 +58,8 @@ class CounterpartyAccounts : public ::testing::Test {
                              "019001`100`80`80000`46.03`80046.03`100000*~~~~~"),
               "");
     // the answer comes from the exchange's own thread, however long a loaded machine takes
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < bound) {
-      if (const auto last = newest(); last.first > before) return last.second;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    std::pair<long long, std::pair<std::string, std::string>> last;
+    if (testwait::UntilPausing([&] { return (last = newest()).first > before; })) return last.second;
     ADD_FAILURE() << "qbot did not answer";
     return {};
   }

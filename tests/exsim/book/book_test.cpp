@@ -6,11 +6,9 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
-#include <thread>
 #include <set>
 #include <sstream>
 
@@ -525,14 +523,15 @@ TEST_F(BookTest, TheDaysOpenRfqsWaitInBothFirmsWindowsAtLogin) {
     std::vector<long long> last(25, 0);
     std::vector<std::string> found;
     // polls until it came (the deadline guards against a hang, it is no timing assertion)
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (found.empty() && std::chrono::steady_clock::now() < end) {
-      const std::vector<std::string> items = PollAs(*server, sid, &last);
-      if (items.size() > 7)
-        for (const std::string& r : PollRecords(items[7]))
-          if (match(Split(r, '~'))) found = Split(r, '~');
-      if (found.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    testwait::UntilPausing(
+        [&] {
+          const std::vector<std::string> items = PollAs(*server, sid, &last);
+          if (items.size() > 7)
+            for (const std::string& r : PollRecords(items[7]))
+              if (match(Split(r, '~'))) found = Split(r, '~');
+          return !found.empty();
+        },
+        20);
     EXPECT_FALSE(found.empty()) << user;
     return std::make_pair(sid, found);
   };
@@ -613,11 +612,13 @@ TEST(BookServer, AnIdleSessionEnds) {
   s.Start();
   const std::string idle = s.OpenSession("zuser"), busy = s.OpenSession("muser");
   // the busy one polls on until the idle one has ended (within the suite's bound)
-  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (s.Sessions().size() != 1 && std::chrono::steady_clock::now() < bound) {
-    PollAs(s, busy);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  testwait::UntilPausing(
+      [&] {
+        if (s.Sessions().size() == 1) return true;
+        PollAs(s, busy);
+        return false;
+      },
+      50);
   ASSERT_EQ(s.Sessions().size(), 1u);
   EXPECT_EQ(s.Sessions().front().sid, busy);
   EXPECT_NE(QueryAs(s, idle, "3043019001").find("会话已失效"), std::string::npos);
@@ -715,9 +716,7 @@ TEST(BookServer, TheBoardsAreNeverCrossed) {
   Server server(o);
   const size_t opening = server.State().Deals().size();  // the scenario's deals of the day
   server.Start();
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // a hang's guard
-  while (server.State().Deals().size() < opening + 20 && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  testwait::UntilPausing([&] { return server.State().Deals().size() >= opening + 20; });
   ASSERT_EQ(server.State().Deals().size(), opening + 20);
   std::map<AnsiString, std::pair<double, double>> best;  // bid, offer
   for (const BoardQuote& q : server.State().Quotes()) {

@@ -3,10 +3,8 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "clock.h"
 #include "figures.h"
@@ -208,9 +206,7 @@ TEST(ScenarioClock, TheClockRunsOnFromItsStart) {
   const std::string first = clock.Now14();
   EXPECT_EQ(first.substr(0, 8), "20250616");
   // the next second comes, however long the machine takes to show it
-  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (clock.Now14() == first && std::chrono::steady_clock::now() < bound)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  testwait::UntilPausing([&] { return clock.Now14() != first; });
   EXPECT_GT(clock.Now14(), first);
   EXPECT_EQ(clock.Now14().substr(0, 8), "20250616");
 }

@@ -4,7 +4,6 @@
 // quoted and dealt and the pricing formulas, computed here.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -12,7 +11,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "helpers.h"
@@ -254,10 +252,7 @@ TEST(QuoteBookLive, TheScenariosQuotesReadAlikeOnTheBoardsAndInTheQueries) {
         if (!r[at].empty() && !sides.count("I" + r[at])) return false;
     return true;
   };
-  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!seenAll() && std::chrono::steady_clock::now() < bound)
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  ASSERT_TRUE(seenAll());
+  ASSERT_TRUE(testwait::UntilPausing(seenAll, 25));
   auto find = [](const std::vector<std::vector<std::string>>& rows, size_t at, const std::string& value) {
     for (const auto& r : rows)
       if (r.size() > at && r[at] == value) return r;
@@ -320,15 +315,16 @@ TEST_F(QuoteBook, AnAnsweredRfqOfTheScenarioCanBeTakenAndReadsAnsweredThenDealt)
   Login("zuser", kZpassMd5);
   std::vector<long long> last(25, 0);
   std::string answer;
-  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-       answer.empty() && std::chrono::steady_clock::now() < end;) {
-    const std::vector<std::string> items = PollAs(*server, session, &last);
-    for (const std::string& r : PollRecords(items[7])) {
-      const auto f = Split(r, '~');
-      if (f.size() > 11 && f[0] == "S" && f[2] == "400003" && f[11] == "A") answer = r;
-    }
-    if (answer.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  testwait::UntilPausing(
+      [&] {
+        const std::vector<std::string> items = PollAs(*server, session, &last);
+        for (const std::string& r : PollRecords(items[7])) {
+          const auto f = Split(r, '~');
+          if (f.size() > 11 && f[0] == "S" && f[2] == "400003" && f[11] == "A") answer = r;
+        }
+        return !answer.empty();
+      },
+      20);
   ASSERT_FALSE(answer.empty());
   const auto a = Split(answer, '~');
   EXPECT_EQ(a[6] + " " + a[7] + " " + a[5], "100.2500 102 5000");

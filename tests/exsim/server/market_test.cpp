@@ -20,14 +20,15 @@ namespace {
 bool PollUntil(Server& server, const std::string& sid, std::map<int, std::vector<std::string>>& seen,
                const std::function<bool()>& done) {
   std::vector<long long> last(25, 0);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!done() && std::chrono::steady_clock::now() < end) {
-    const std::vector<std::string> items = PollAs(server, sid, &last);
-    for (size_t c = 0; c < items.size(); ++c)
-      for (const std::string& r : PollRecords(items[c])) seen[2000 + static_cast<int>(c)].push_back(r);
-    if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  return done();
+  return done() || testwait::UntilPausing(
+                       [&] {
+                         const std::vector<std::string> items = PollAs(server, sid, &last);
+                         for (size_t c = 0; c < items.size(); ++c)
+                           for (const std::string& r : PollRecords(items[c]))
+                             seen[2000 + static_cast<int>(c)].push_back(r);
+                         return done();
+                       },
+                       25);
 }
 
 // A server of the default scenario on its own day with its push schedule and a quick timeline.
@@ -291,13 +292,10 @@ TEST(LiveExchange, TheMarketMakersMonitorFollowsTheirQuotesOnTheBoards) {
   std::vector<long long> zLast(25, 0), xLast(25, 0);
   // xuser of the same firm polls to see the table change; zuser polls only now and then
   auto xSees = [&](const std::string& bond, const std::string& row) {
-    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-         std::chrono::steady_clock::now() < end;) {
+    return testwait::UntilPausing([&] {
       const std::vector<std::string> table = MonitorOf(*server, x, xLast);
-      if (!table.empty() && BondRow(table, bond) == row) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+      return !table.empty() && BondRow(table, bond) == row;
+    });
   };
   // the timeline has seen 101's quotes stand at ten
   auto seenAtTen = [&] {
@@ -306,10 +304,7 @@ TEST(LiveExchange, TheMarketMakersMonitorFollowsTheirQuotesOnTheBoards) {
       if (t.Value(row, "BOND_ID") == "122001") return t.Value(row, "LAST_QUOTED") == day + "100000";
     return false;
   };
-  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-       !seenAtTen() && std::chrono::steady_clock::now() < end;)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(seenAtTen());
+  ASSERT_TRUE(testwait::UntilPausing(seenAtTen));
   ASSERT_TRUE(xSees("122001", "122001 24电力01~报价中~~0"));
   std::vector<std::string> table = MonitorOf(*server, z, zLast);
   ASSERT_EQ(table.size(), 3u);
