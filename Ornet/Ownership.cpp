@@ -119,23 +119,6 @@ QWindow* GroupWindow() {
   return group.data();
 }
 
-// The program's client leader on the X display (ICCCM's WM_CLIENT_LEADER, which Qt names on each
-// of its windows and makes the leader of the program's window group), else none.
-xcb_window_t ClientLeader(xcb_connection_t* c, xcb_window_t window) {
-  static xcb_atom_t leaderAtom = XCB_ATOM_NONE;
-  if (leaderAtom == XCB_ATOM_NONE) {
-    const char name[] = "WM_CLIENT_LEADER";
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr), &free);
-    if (!atom) return XCB_WINDOW_NONE;
-    leaderAtom = atom->atom;
-  }
-  std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> leader(
-      xcb_get_property_reply(c, xcb_get_property(c, 0, window, leaderAtom, XCB_ATOM_WINDOW, 0, 1), nullptr), &free);
-  if (!leader || leader->format != 32 || xcb_get_property_value_length(leader.get()) < 4) return XCB_WINDOW_NONE;
-  return *static_cast<const uint32_t*>(xcb_get_property_value(leader.get()));
-}
-
 // Puts w in the program's window group, or takes it out (ICCCM's WM_HINTS, which Qt writes once as
 // it makes the window and afterwards only changes field by field).
 void KeepInGroup(QWidget* w, bool inGroup) {
@@ -144,12 +127,22 @@ void KeepInGroup(QWidget* w, bool inGroup) {
   QWindow* handle = w->windowHandle();
   if (c == nullptr || handle == nullptr || handle->handle() == nullptr) return;
   const auto window = static_cast<xcb_window_t>(handle->winId());
+  static xcb_atom_t leaderAtom = XCB_ATOM_NONE;
+  if (leaderAtom == XCB_ATOM_NONE) {
+    const char name[] = "WM_CLIENT_LEADER";
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr), &free);
+    if (!atom) return;
+    leaderAtom = atom->atom;
+  }
   using Reply = std::unique_ptr<xcb_get_property_reply_t, decltype(&free)>;
-  const xcb_window_t groupLeader = ClientLeader(c, window);
-  const Reply hints(
-      xcb_get_property_reply(c, xcb_get_property(c, 0, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr),
-      &free);
-  if (groupLeader == XCB_WINDOW_NONE || !hints) return;
+  auto read = [&](xcb_atom_t property, xcb_atom_t type, uint32_t longs) {
+    return Reply(xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, longs), nullptr), &free);
+  };
+  const Reply leader = read(leaderAtom, XCB_ATOM_WINDOW, 1);
+  const Reply hints = read(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 9);
+  if (!leader || leader->format != 32 || xcb_get_property_value_length(leader.get()) < 4 || !hints) return;
+  const xcb_window_t groupLeader = *static_cast<const uint32_t*>(xcb_get_property_value(leader.get()));
   uint32_t fields[9] = {};  // flags, input, initial state, icon pixmap, window, x, y, mask, window group
   if (hints->format == 32)
     std::copy_n(static_cast<const uint32_t*>(xcb_get_property_value(hints.get())),
@@ -164,39 +157,28 @@ void KeepInGroup(QWidget* w, bool inGroup) {
   xcb_flush(c);
 }
 
-// Whether w, a window of the trader's that the desk owns, stands above the whole program's group
-// rather than on its own: a window shown modally, which the trader must answer before any other.
-bool AboveTheGroup(const QWidget* w) { return w->windowModality() != Qt::NonModal; }
-
-// Sets whom the window manager keeps w above as Qt maps it.
-//
-// A window of the trader's that the desk owns stands on its own, transient for no window of the
-// program's (Qt names its client leader, which the window manager manages as no window), so that
-// the window manager raises it alone when it is opened, clicked or brought forward, and moves no
-// other window with it: a window transient for the group would be raised with each window of the
-// group, and each raise would restack them all. It stays above the main window and the resident
-// windows since those stand in the window manager's layer beneath the normal windows
-// (KeepOnDesk). A window of the desk's shown modally is transient for the group (the root window):
-// the window manager keeps it above every window of the program until it is answered.
-//
-// Any other window is kept above its owner (Qt names the window of the widget tree's parent,
-// which for a window that names its owner is its home), and stands outside the program's window
-// group, which would make the window manager raise with it the windows transient for the group.
+// Sets whom the window manager keeps w above as Qt maps it: the group for a window of the trader's
+// that the desk owns, else its owner (Qt names the window of the widget tree's parent, which for a
+// window that names its owner is its home). A window kept above one of the trader's windows
+// stands outside the program's window group: for the window manager, every window of a group that
+// stands above no single window stands above each window of that group that does not, so that
+// raising or mapping a window kept above its owner would raise all the trader's windows over it
+// and move the others.
 void PlaceAbove(QWidget* w) {
   QWindow* handle = w->windowHandle();
   if (handle == nullptr) return;
   QWindow* group = GroupWindow();
   const QWidget* owner = OwnerOf(w);
-  const bool ofTheDesk = group && BelongsToTheDesk(w) && DeskWindow() && DeskWindow()->isVisible();
-  QWindow* wanted = ofTheDesk ? (AboveTheGroup(w) ? group : nullptr) : owner ? owner->windowHandle() : nullptr;
-  if (handle->transientParent() != wanted) handle->setTransientParent(wanted);
-  if (group) KeepInGroup(w, ofTheDesk || owner == nullptr || OnDesk(owner));
+  QWindow* wanted = group && BelongsToTheDesk(w) && DeskWindow() && DeskWindow()->isVisible() ? group
+                    : owner                                                                    ? owner->windowHandle()
+                                                                                               : nullptr;
+  if (handle->transientParent() != wanted && (wanted != nullptr || handle->transientParent() == group))
+    handle->setTransientParent(wanted);
+  if (group) KeepInGroup(w, handle->transientParent() == group || owner == nullptr || OnDesk(owner));
 }
 
 // PlaceAbove for a window the window system may already show: Qt names the window it stands
-// above only as it maps a window, so the property is written here too, as Qt writes it (a dialog
-// transient for no window names the client leader: a dialog that names none at all would stand
-// above the whole group).
+// above only as it maps a window, so the property is written here too.
 void PlaceAboveNow(QWidget* w) {
   PlaceAbove(w);
   xcb_window_t root = 0;
@@ -204,15 +186,12 @@ void PlaceAboveNow(QWidget* w) {
   QWindow* handle = w->windowHandle();
   if (c == nullptr || handle == nullptr || handle->handle() == nullptr) return;
   const auto window = static_cast<xcb_window_t>(handle->winId());
-  xcb_window_t above = XCB_WINDOW_NONE;
-  if (QWindow* parent = handle->transientParent(); parent && parent->handle())
-    above = static_cast<xcb_window_t>(parent->winId());
-  else if (w->windowType() != Qt::Window)
-    above = ClientLeader(c, window);
-  if (above != XCB_WINDOW_NONE)
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &above);
-  else
+  if (QWindow* above = handle->transientParent(); above && above->handle()) {
+    const auto id = static_cast<xcb_window_t>(above->winId());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &id);
+  } else {
     xcb_delete_property(c, window, XCB_ATOM_WM_TRANSIENT_FOR);
+  }
   xcb_flush(c);
 }
 
@@ -287,8 +266,8 @@ void AskWindowManager(QWidget* w, bool iconic) {
 }
 
 // Keeps the trader's windows above the desk as the window system maps them, and minimises and
-// restores them with the main window: they stand on their own (PlaceAbove), and the window
-// system minimises with a window only the windows kept above it.
+// restores them with the main window: the window system minimises a window with the window it
+// stands above, and these stand above the whole desk.
 class TDeskStacking : public QObject {
  public:
   static TDeskStacking* Install() {
@@ -370,9 +349,9 @@ class TDeskStacking : public QObject {
     if (at != minimisedAlone_.end() && !w->isMinimized()) minimisedAlone_.erase(at);
   }
 
-  // The window manager brings back every window that stands above the whole group with the main
-  // window (one shown modally), those minimised alone before too, without a word to the program
-  // (which holds them minimised still): one of them on the screen again is minimised again.
+  // The window manager brings back every window that stands above the whole desk with the main
+  // window, those minimised alone before too, without a word to the program (which holds them
+  // minimised still): one of them on the screen again is minimised again.
   void KeepMinimised(QWindow* window) {
     for (const QPointer<QWidget>& w : minimisedAlone_)
       if (w && w->windowHandle() == window && w->isMinimized() && OnScreen(w)) AskWindowManager(w, true);
@@ -385,52 +364,26 @@ class TDeskStacking : public QObject {
 
 }  // namespace
 
-namespace {
-
-// Keeps w in the window manager's layer beneath its normal windows (EWMH's _NET_WM_STATE_BELOW),
-// or takes it out: the trader's windows stand above the desk's own whichever of these is clicked,
-// and nothing the window manager does for them moves the trader's windows. A window shown stays
-// shown.
-void KeepBeneath(QWidget* w, bool beneath) {
-  if (w->windowFlags().testFlag(Qt::WindowStaysOnBottomHint) == beneath) return;
-  const bool shown = w->isVisible();
-  w->setWindowFlag(Qt::WindowStaysOnBottomHint, beneath);
-  if (shown) w->show();
-}
-
-// Makes w a window of the desk (the main window's own, beneath the trader's windows) or a
-// resident window that stands as one of the trader's.
-void PutOnDesk(QWidget* w, bool above) {
-  OwnWindow(w, DeskWindow());
-  w->setProperty(kDeskProperty, true);
-  w->setProperty(kAboveDeskProperty, above ? QVariant(true) : QVariant());
-  KeepBeneath(w, !above);
-  TDeskStacking::Install();
-}
-
-}  // namespace
-
 void SetDeskWindow(QWidget* main) {
-  if (DeskSlot()) {
-    DeskSlot()->setProperty(kDeskProperty, QVariant());
-    if (DeskSlot() != main) KeepBeneath(DeskSlot(), false);
-  }
+  if (DeskSlot()) DeskSlot()->setProperty(kDeskProperty, QVariant());
   DeskSlot() = main;
-  if (main) {
-    main->setProperty(kDeskProperty, true);
-    KeepBeneath(main, true);
-  }
+  if (main) main->setProperty(kDeskProperty, true);
   if (TDeskStacking* stacking = main ? TDeskStacking::Install() : nullptr) stacking->NewDesk(main);
 }
 
 QWidget* DeskWindow() { return DeskSlot().data(); }
 
 void KeepOnDesk(QWidget* w) {
-  if (w) PutOnDesk(w, false);
+  if (w == nullptr) return;
+  OwnWindow(w, DeskWindow());
+  w->setProperty(kDeskProperty, true);
+  TDeskStacking::Install();
 }
 
 void KeepAboveDesk(QWidget* w) {
-  if (w) PutOnDesk(w, true);
+  if (w == nullptr) return;
+  KeepOnDesk(w);
+  w->setProperty(kAboveDeskProperty, true);
 }
 
 bool OnDesk(const QWidget* w) { return w && w->property(kDeskProperty).toBool(); }

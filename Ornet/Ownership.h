@@ -3,12 +3,11 @@
 // window of the program stays above every window of the desktop.
 //
 // The desk is the main window and the windows that live as long as it (the resident windows),
-// which the main window owns; the window system keeps them in its layer beneath the normal
-// windows. A window the trader opens from the menu, a tool button, a lamp, a push or any window
-// of the desk belongs to the desk as a whole: it stands on its own, above the main window and
-// above every resident window whatever the trader does with them (brings one forward, hides and
-// shows it, minimises it), is raised alone and minimised alone. Boxes, choosers and the windows
-// opened from a trader's window belong to that window and stand above it.
+// which the main window owns. A window the trader opens from the menu, a tool button, a lamp, a
+// push or any window of the desk belongs to the desk as a whole: the window system keeps it above
+// the main window and above every resident window, whatever the trader does with them (brings one
+// forward, hides and shows it, minimises it), and it is minimised alone. Boxes, choosers and the
+// windows opened from a trader's window belong to that window and stand above it.
 #pragma once
 
 class QWidget;
@@ -18,7 +17,7 @@ class QWidget;
 void SetDeskWindow(QWidget* main);
 QWidget* DeskWindow();
 // Makes w a window of the desk: owned by the desk's main window, which the window system keeps it
-// just above, and with it beneath the trader's windows.
+// just above, beneath the trader's windows.
 void KeepOnDesk(QWidget* w);
 // Makes w a resident window that stands as a window of the trader's: owned by the desk's main
 // window, above it and above the other resident windows, in front when it is shown or clicked,

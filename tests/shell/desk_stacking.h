@@ -87,17 +87,6 @@ inline xcb_window_t RootX() {
   return x11 ? xcb_setup_roots_iterator(xcb_get_setup(x11->connection())).data->root : 0;
 }
 
-// Whether the window manager is told to keep w above no window of the program's, neither one
-// window nor the whole group (the root window): a window of the desk that stands on its own,
-// which the window manager raises alone.
-inline bool StandsOnItsOwn(QWidget* w) {
-  const xcb_window_t above = TransientFor(w);
-  if (above == RootX()) return false;
-  for (QWidget* o : QApplication::topLevelWidgets())
-    if (o != w && o->testAttribute(Qt::WA_WState_Created) && above == static_cast<xcb_window_t>(o->winId())) return false;
-  return true;
-}
-
 // Whether the X window of w is mapped on the screen (viewable), as the window system shows it.
 inline bool MappedOnScreen(QWidget* w) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();

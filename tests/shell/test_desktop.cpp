@@ -769,12 +769,12 @@ TEST_F(ConnectInbox, TheConfirmationStandsAboveTheMainWindowOnceTheInboxIsClosed
     return confirm && confirm->isVisible() && StackPlace(confirm) >= 0;
   }));
   // The inbox closed with Esc, then the trader goes on in the main window: the confirmation is
-  // a window of the desk's (kept above no window, not the closed inbox), and stands above the
-  // main window.
+  // one the window manager keeps above the whole desk (not above the closed inbox), and stands
+  // there.
   QTest::keyClick(inbox, Qt::Key_Escape);
   ASSERT_TRUE(Until([&] { return !inbox->isVisible(); }));
   form->raise();
-  EXPECT_TRUE(Until([&] { return StandsOnItsOwn(confirm); })) << "kept above one window, not on the desk";
+  EXPECT_TRUE(Until([&] { return TransientFor(confirm) == RootX(); })) << "kept above one window, not the desk";
   EXPECT_TRUE(Until([&] { return StackPlace(confirm) > StackPlace(form.get()); })) << Names(Stacked(TradersWindows())).toStdString();
   EXPECT_TRUE(confirm->isVisible());
 }
@@ -1042,7 +1042,7 @@ TEST_F(Desktop, TheWindowsTheTraderOpensStayAboveTheDeskWhateverHeDoes) {
       if (w && MappedOnScreen(w))
         still << w->windowTitle() + (w->isMinimized() ? u" (minimised)"_s : u""_s) + u" owner "_s +
                      (OwnerWindow(w) ? OwnerWindow(w)->windowTitle() : u"none"_s) +
-                     (StandsOnItsOwn(w) ? u" on the desk"_s : u" kept above a window"_s);
+                     (TransientFor(w) == RootX() ? u" desk"_s : u" not desk"_s);
     return still.join(u", "_s).toStdString() + (MappedOnScreen(form.get()) ? " and the main window" : "");
   }();
   form->showNormal();
@@ -1085,7 +1085,7 @@ TEST_F(Desktop, TheWindowsTheTraderOpensStayAboveTheDeskWhateverHeDoes) {
 
 // A window owned by a trader's window, when the trader closes that window, stays on the screen
 // as it stood: never hidden and mapped again, it belongs to the desk now, and the window manager
-// is told at once that it stands on its own above the desk rather than above the window gone.
+// is told at once to keep it above the desk rather than above the window gone.
 TEST_F(Desktop, AWindowOfAWindowClosedStaysAboveTheDesk) {
   if (!WindowManagerRuns()) GTEST_SKIP() << "stacking needs a window manager";
   Start("zuser", "zpass");
@@ -1104,7 +1104,7 @@ TEST_F(Desktop, AWindowOfAWindowClosedStaysAboveTheDesk) {
   ASSERT_TRUE(Until([&] { return !from; }));
   ASSERT_TRUE(owned);
   EXPECT_EQ(OwnerWindow(owned), form.get());
-  EXPECT_TRUE(Until([&] { return StandsOnItsOwn(owned); }));
+  EXPECT_TRUE(Until([&] { return TransientFor(owned) == RootX(); }));
   EXPECT_TRUE(MappedOnScreen(owned));
   EXPECT_EQ(hides.Hides(owned), 0);
   form->raise();
