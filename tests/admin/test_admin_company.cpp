@@ -13,6 +13,7 @@
 #include "admin_terminal.h"
 #include "trader_input.h"
 #include "popup_choice.h"
+#include "scenario_copy.h"
 
 namespace {
 
@@ -114,34 +115,47 @@ TEST_F(CompanyManage, ChecksAndThe1030Text) {
   // The status and the market-maker kind are not the trader's to choose.
   EXPECT_FALSE(f.STATUS->isEnabled());
   EXPECT_FALSE(f.MARKETMAKER->isEnabled());
-  // The exchange's short name of the firm goes fitted to 10 bytes: padded, cut, and cut
-  // before a split character.
+  // The typed fields as sent, and kept by the exchange; the short name as the day began.
   (*boxes)->SetAnswer(MessageYes);
-  const std::pair<const char*, const char*> names[] = {
-      {"DFZQ", "DFZQ      "}, {"东方证券交易", "东方证券交"}, {"A东方证券交易", "A东方证券 "}};
-  for (const auto& [name, sent10] : names) {
-    SCOPED_TRACE(name);
-    sim->WithTable("participantinfo", [&](exsim::Table* t) { t->rows[0][t->Column("CABBR")] = name; });
-    TCompanyManageForm& again = Open();
-    ASSERT_TRUE(traderinput::Click(again.BtnModify));
-    const AnsiString text = sim->RequestsOf("1030").back().msg;
-    EXPECT_EQ(std::count(text.begin(), text.end(), '~'), 14);
-    EXPECT_EQ(GetNthField(text, "~", 3), sent10);
-  }
-  // The typed fields as sent, and kept by the exchange.
-  sim->WithTable("participantinfo", [&](exsim::Table* t) { t->rows[0][t->Column("CABBR")] = "DFZQ"; });
   TCompanyManageForm& typed = Open();
   (*boxes)->Clear();
   Type(typed.Edit("LINKER"), "周一");
   Type(typed.Edit("ZIPCODE"), "");
   EXPECT_TRUE(traderinput::Click(typed.BtnModify));
   const exsim::Request r = sim->RequestsOf("1030").back();
-  EXPECT_EQ(r.msg, "101~东方证券交易商有限公司~DFZQ      ~DFZQ~1~M~周一~df@example.com~JG101~021-50001001~021-50001000~"
+  EXPECT_EQ(r.msg, "101~东方证券交易商有限公司~东方证券  ~DFZQ~1~M~周一~df@example.com~JG101~021-50001001~021-50001000~"
                    "钱七~上海市浦东新区东方路1号~~100000000");
   EXPECT_EQ(Texts(), (std::vector<AnsiString>{"确定要修改吗？", "提交成功！"}));
   // Opened again, the window shows what the exchange kept.
   TCompanyManageForm& kept = Open();
   EXPECT_EQ(kept.Edit("LINKER")->Text(), "周一");
 }
+
+// The exchange's short name of the firm, as the day's records give it, goes fitted to 10 bytes:
+// padded, cut, and cut before a split character.
+class CompanyShortName : public CompanyManage,
+                         public ::testing::WithParamInterface<std::pair<const char*, const char*>> {
+ protected:
+  void Configure(exsim::Options&) override {
+    scenariocopy::EditTable(scenario, "participantinfo", [](exsim::Table& t) {
+      (*scenariocopy::RowWith(t, "COMPANYID", "101"))[t.Column("CABBR")] = GetParam().first;
+    });
+  }
+};
+
+TEST_P(CompanyShortName, GoesFittedToTenBytes) {
+  (*boxes)->SetAnswer(MessageYes);
+  TCompanyManageForm& f = Open();
+  ASSERT_TRUE(traderinput::Click(f.BtnModify));
+  ASSERT_EQ(Sent("1030"), 1u);
+  const AnsiString text = sim->RequestsOf("1030").back().msg;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '~'), 14);
+  EXPECT_EQ(GetNthField(text, "~", 3), GetParam().second);
+  EXPECT_EQ(Texts(), (std::vector<AnsiString>{"确定要修改吗？", "提交成功！"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(DayRecords, CompanyShortName,
+                         ::testing::Values(std::pair{"DFZQ", "DFZQ      "}, std::pair{"东方证券交易", "东方证券交"},
+                                           std::pair{"A东方证券交易", "A东方证券 "}));
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "trader_input.h"
 #include "grid_input.h"
 #include "modal.h"
+#include "scenario_copy.h"
 
 namespace {
 
@@ -93,18 +94,32 @@ TEST_F(LimitManage, LoadedForTheTraderAndSavedWholeAs1060) {
   EXPECT_EQ(sim->RequestsOf("1060").back().msg, "T10101~01~1000~100~800~50~500~50~T10101~03~600~0~600~0~300~0~T10101~02~10~~20~~ 5~");
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"保存成功!"});
   EXPECT_FALSE(w->Modified());
-  // The simulator holds the three limits now, the used amounts its own.
-  (*boxes)->Clear();
-  sim->WithTable("traderlimits", [](exsim::Table* t) {
-    int n = 0;
-    for (auto& row : t->rows)
-      if (t->Value(row, "TRADERID") == "T10101") ++n;
-    EXPECT_EQ(n, 3);
-  });
   // Closing after the save asks nothing.
+  (*boxes)->Clear();
   EXPECT_TRUE(traderinput::Click(w->Button("btn_exit")));
   EXPECT_TRUE(Texts().empty());
   EXPECT_FALSE(w->isVisible());
+  // Opened again from the trader list, the limits are the three the exchange kept, the used
+  // amounts its own.
+  ASSERT_TRUE(Until([] { return WindowManager->GetWindow(TLimitManageForm::Key) == nullptr; }));
+  TLimitManageForm* again = Open("T10101");
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(again->Rows().size(), 3u);
+  struct Kept {
+    const char *product, *buy, *buySum, *sell, *sellSum, *rest, *netSum;
+  } kept[] = {{"01", "1000", "100", "800", "50", "500", "50"},
+              {"03", "600", "0", "600", "0", "300", "0"},
+              {"02", "10", "0", "20", "0", "5", "0"}};
+  for (const Kept& k : kept) {
+    SCOPED_TRACE(k.product);
+    EXPECT_EQ(Cell(again, k.product, "BUYLIMIT"), k.buy);
+    EXPECT_EQ(Cell(again, k.product, "BUYSUM"), k.buySum);
+    EXPECT_EQ(Cell(again, k.product, "SELLLIMIT"), k.sell);
+    EXPECT_EQ(Cell(again, k.product, "SELLSUM"), k.sellSum);
+    EXPECT_EQ(Trim(Cell(again, k.product, "REST")), k.rest);
+    EXPECT_EQ(Cell(again, k.product, "NETSUM"), k.netSum);
+  }
+  EXPECT_FALSE(again->Modified());
 }
 
 TEST_F(LimitManage, TheDialogsChecksInTheirOrder) {
@@ -190,11 +205,18 @@ TEST_F(LimitManage, AddRefusalsDeleteAndTheUnsavedChangesQuestion) {
   EXPECT_TRUE(Texts().empty());
 }
 
-TEST_F(LimitManage, ModifyKeepsTheRowsNamesAndUsedAmountsAlsoWithMarkup) {
-  sim->WithTable("traderlimits", [](exsim::Table* t) {
-    for (auto& row : t->rows)
-      if (t->Value(row, "TRADERID") == "T10101") row[t->Column("NAME")] = "A&B\"C<";
-  });
+// The day's limit rows of the trader name him with markup characters.
+class LimitManageOfMarkup : public LimitManage {
+ protected:
+  void Configure(exsim::Options&) override {
+    scenariocopy::EditTable(scenario, "traderlimits", [](exsim::Table& t) {
+      for (auto& row : t.rows)
+        if (t.Value(row, "TRADERID") == "T10101") row[t.Column("NAME")] = "A&B\"C<";
+    });
+  }
+};
+
+TEST_F(LimitManageOfMarkup, ModifyKeepsTheRowsNamesAndUsedAmounts) {
   TLimitManageForm* w = Open("T10101");
   ASSERT_NE(w, nullptr);
   // Right after loading, 修改 opens the first row without a click.

@@ -1,5 +1,6 @@
 // The own password change from the menu of the logged-in terminal, typed in: the checks as a
-// table, the digests sent in 1054, and a refused change that keeps the entries.
+// table, the digests sent in 1054, the next logins through the login window with the new and
+// the old password, and a refused change that keeps the entries.
 #include <QPointer>
 
 #include "Frmdbpwmodify.h"
@@ -22,6 +23,21 @@ class PasswordChange : public AdminTerminalTest {
     traderinput::TypeInto(w->edt_newPWConfirm, AnsiString(confirm));
   }
   std::vector<exsim::Request> Changes() const { return sim->RequestsOf("1054"); }
+  // The trader's name and a password typed into the login window of a terminal started anew, and
+  // 登录 clicked; whether the terminal opened.
+  bool TypedLogin(const std::string& user, const char* password) {
+    const int port = sim->Port();
+    TMainForm::RunLogin = [port, user, password](TLoginForm& login) {
+      Fill(login, "", "", port);
+      loginwindow::ClickLogin(login, [&login, user, password] {
+        traderinput::TypeInto(login.edtUserName, user);
+        traderinput::TypeInto(login.edtDbPwd, std::string(password));
+      });
+    };
+    form = std::make_unique<TMainForm>();
+    QCoreApplication::processEvents();
+    return form->loginOk;
+  }
   QPointer<TDBPassModifyForm> w;
 };
 
@@ -50,22 +66,31 @@ TEST_F(PasswordChange, RefusedEntriesAreEmptiedAndNothingIsSent) {
   EXPECT_EQ(f.edt_newPW->echoMode(), QLineEdit::Password);
 }
 
-TEST_F(PasswordChange, SendsTheDigestsAndTheServerKeepsTheNewOne) {
+TEST_F(PasswordChange, TheNewPasswordOpensTheNextLoginAndTheOldOneNoLonger) {
+  const std::string user = me->user, old = me->password;
   TDBPassModifyForm& f = Open();
-  Type(me->password.c_str(), "newpw1", "newpw1");  // exactly the minimum length
+  Type(old.c_str(), "newpw1", "newpw1");  // exactly the minimum length
   EXPECT_TRUE(traderinput::Click(f.btn_confirm));
   ASSERT_EQ(Changes().size(), 1u);
   const exsim::Request r = Changes().back();
   EXPECT_NE(r.path.find("QuoteServlet"), std::string::npos);
-  EXPECT_EQ(r.msg, me->id + "~" + exsim::Md5Hex(me->password) + "~" + exsim::Md5Hex("newpw1"));
+  EXPECT_EQ(r.msg, me->id + "~" + exsim::Md5Hex(old) + "~" + exsim::Md5Hex("newpw1"));
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"修改成功！"});
   EXPECT_FALSE(f.isVisible());
-  AnsiString code;
-  sim->WithTable("admintraders", [&](exsim::Table* t) {
-    for (auto& row : t->rows)
-      if (row[t->Column("TRADERID")] == me->id) code = row[t->Column("CODE")];
-  });
-  EXPECT_EQ(code, exsim::Md5Hex("newpw1"));
+  LogOut();
+
+  struct Case {
+    const char* password;
+    bool taken;
+  } cases[] = {{"newpw1", true}, {old.c_str(), false}, {"newpw1", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.password);
+    (*boxes)->Clear();
+    EXPECT_EQ(TypedLogin(user, c.password), c.taken);
+    if (c.taken) EXPECT_TRUE(Texts().empty());
+    else EXPECT_EQ(Texts(), std::vector<AnsiString>{"用户名或口令错误!"});
+    LogOut();
+  }
 }
 
 TEST_F(PasswordChange, AWrongOldPasswordIsRefusedByTheServerAndTheEntriesStay) {

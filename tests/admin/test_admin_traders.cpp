@@ -6,6 +6,7 @@
 #include "admin_terminal.h"
 #include "codec.h"
 #include "grid_input.h"
+#include "scenario_copy.h"
 #include "trader_input.h"
 
 namespace {
@@ -101,12 +102,18 @@ TEST_F(TraderList, AReplyZeroOrAFailureGivesNoListAndNoAdministration) {
   }
 }
 
-TEST_F(TraderList, ChecksOfTheHandOversInTheirOrder) {
-  // A trader made suspended beside the suspended query clerk: the type is checked first.
-  sim->WithTable("admintraders", [](exsim::Table* t) {
-    for (auto& row : t->rows)
-      if (row[t->Column("TRADERID")] == "T10103") row[t->Column("STATUS")] = "2";
-  });
+// The day begins with a trader suspended beside the suspended query clerk.
+class TraderListWithASuspended : public TraderList {
+ protected:
+  void Configure(exsim::Options&) override {
+    scenariocopy::EditTable(scenario, "admintraders", [](exsim::Table& t) {
+      (*scenariocopy::RowWith(t, "TRADERID", "T10103"))[t.Column("STATUS")] = "2";
+    });
+  }
+};
+
+// The type is checked first.
+TEST_F(TraderListWithASuspended, ChecksOfTheHandOversInTheirOrder) {
   TTraderManageForm& f = Open();
   struct Case {
     const char* trader;

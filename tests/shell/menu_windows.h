@@ -15,6 +15,7 @@
 #include "WindowManager.h"
 #include "XmlGrid.h"
 #include "frmMain.h"
+#include "terminal_fixture.h"
 #include "wait.h"
 
 // The inner-grid column of a field; -1 when the grid has none.
@@ -34,19 +35,18 @@ struct MenuWindow {
   const char* Key() const { return key ? key : code; }
 };
 
-// Triggers each code's menu item twice: the first opens a window of its class under the code,
+// Chooses each code's menu item twice with the mouse: the first opens a window of its class under the code,
 // the second activates that same window. The windows are closed at the end.
 inline void ExpectEachCodeOpensOnce(TMainForm* form, const std::vector<MenuWindow>& codes,
                                     const std::function<bool(const std::function<bool()>&)>& until) {
   for (const MenuWindow& c : codes) {
     SCOPED_TRACE(c.code);
     QAction* item = form->GetMenuByKey(c.code);
-    ASSERT_NE(item, nullptr);
-    item->trigger();
+    ASSERT_TRUE(ClickMenuItem(form->menuBar(), item));
     ASSERT_TRUE(until([&] { return WindowManager && WindowManager->GetWindow(c.Key()); }));
     QWidget* first = WindowManager->GetWindow(c.Key());
     EXPECT_TRUE(c.is(first));
-    item->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), item));
     EXPECT_EQ(WindowManager->GetWindow(c.Key()), first);
   }
   for (const MenuWindow& c : codes)

@@ -8,6 +8,7 @@
 #include "frmMain.h"
 #include "frmRfqForm.h"
 #include "frmRfqInfoForm.h"
+#include "terminal_fixture.h"
 #include "trader_input.h"
 
 struct RfqEntry {
@@ -19,9 +20,7 @@ struct RfqEntry {
 template <class Until>
 RfqEntry OpenRfqEntry(TMainForm& form, Until until, const char* bond) {
   RfqEntry e;
-  QAction* entry = form.GetMenuByKey("XJ");
-  if (!entry) return e;
-  entry->trigger();
+  if (!ClickMenuItem(form.menuBar(), form.GetMenuByKey("XJ"))) return e;
   e.sent = qobject_cast<TRfqInfoForm*>(form.ResidentWindow("TRfqInfoForm"));
   if (!e.sent || !until([&] { return e.sent->isVisible(); })) return e;
   EXPECT_TRUE(traderinput::Click(e.sent->TeSpeedButton2));

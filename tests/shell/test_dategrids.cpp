@@ -47,9 +47,7 @@ TEST_F(DateGrids, ListsShowTheirDaysAsTheDateFieldsDo) {
   };
   for (const DayColumn& c : cases) {
     SCOPED_TRACE(c.code);
-    QAction* item = form->GetMenuByKey(c.code);
-    ASSERT_NE(item, nullptr);
-    item->trigger();
+    ASSERT_TRUE(ChooseInMenu(c.code));
     ASSERT_TRUE(Until([&] { return WindowManager->GetWindow(c.key) != nullptr; }));
     QWidget* window = WindowManager->GetWindow(c.key);
     auto* refresh = window->findChild<QAbstractButton*>(QString::fromLatin1(c.refresh));

@@ -423,9 +423,7 @@ TEST_F(Desktop, ABoxStandsOverItsOwnWindowAndTheOthersKeepTheirOrder) {
   std::vector<QWidget*> opened;
   for (const char* code : {"YJBGGL", "CJMXB", "CDXZDDS"}) {
     SCOPED_TRACE(code);
-    QAction* item = form->GetMenuByKey(code);
-    ASSERT_NE(item, nullptr);
-    item->trigger();
+    ASSERT_TRUE(ChooseInMenu(code));
     QWidget* w = nullptr;
     ASSERT_TRUE(Until([&] {
       w = WindowManager->GetWindow(code);
@@ -500,7 +498,7 @@ TEST_F(Desktop, TheFolderChoosersComeUpInFrontOfEveryWindow) {
     const char *what, *shot;
     std::function<void()> open;
   } cases[] = {
-      {"本地数据存放路径 from the menu", "data_folder_chooser", [&] { form->GetMenuByKey("SJCFLJ")->trigger(); }},
+      {"本地数据存放路径 from the menu", "data_folder_chooser", [&] { EXPECT_TRUE(ChooseInMenu("SJCFLJ")); }},
       {"成交数据手工下载 from the tool bar", "transfer_folder_chooser",
        [&] { QTest::mouseClick(form->TeSpeedButton11, Qt::LeftButton); }},
   };
@@ -825,7 +823,7 @@ TEST_F(Desktop, TheWindowMenuDropsDownWhateverWindowsAreOpen) {
   std::vector<QPointer<QWidget>> windows;
   auto openFromMenu = [&](const char* code) {
     const std::vector<QWidget*> before = TradersWindows();
-    form->GetMenuByKey(code)->trigger();
+    EXPECT_TRUE(ChooseInMenu(code));
     QWidget* w = nullptr;
     EXPECT_TRUE(Until([&] {
       for (QWidget* t : TradersWindows())

@@ -40,7 +40,7 @@ class Opening : public TerminalTest {
   static bool Opened(const AnsiString& file) { return QFile::exists(FromGbk(file) + QStringLiteral(".opened")); }
   // 日初持仓明细查询 from the menu, queried and exported into file.
   void Export(const AnsiString& file) {
-    form->GetMenuByKey("CCMXCX")->trigger();
+    ASSERT_TRUE(ChooseInMenu("CCMXCX"));
     ASSERT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("CCMXCX"); }));
     auto* w = qobject_cast<TPagedQueryForm*>(WindowManager->GetWindow("CCMXCX"));
     ASSERT_NE(w, nullptr);

@@ -15,10 +15,7 @@ class RoleLogin : public TerminalTest {
  protected:
   // The query of the day's holdings from the menu; whether it offers every participant.
   bool HoldingsOfferEveryParticipant() {
-    QAction* item = form->GetMenuByKey("CCMXCX");
-    EXPECT_NE(item, nullptr);
-    if (item == nullptr) return false;
-    item->trigger();
+    if (!ChooseInMenu("CCMXCX")) return false;
     EXPECT_TRUE(Until([] { return WindowManager && WindowManager->GetWindow("CCMXCX"); }));
     QWidget* w = WindowManager ? WindowManager->GetWindow("CCMXCX") : nullptr;
     if (w == nullptr) return false;

@@ -432,13 +432,13 @@ TEST_F(SlowServer, AdminAndChatRequestsKeepTheWindowAnswering) {
   } cases[] = {
       {[] {},
        {"the online users open from the menu",
-        [&] { form->GetMenuByKey("ZXYH")->trigger(); },
+        [&] { EXPECT_TRUE(ChooseInMenu("ZXYH")); },
         [&] {
           auto* w = qobject_cast<TOnlineUserQueryForm*>(WindowManager->GetWindow("ZXYH"));
           return w && w->isVisible() && rows(w->qryTable) == users("XZQW");
         }}},
       {[&] {
-         form->GetMenuByKey("ZQCX")->trigger();
+         ASSERT_TRUE(ChooseInMenu("ZQCX"));
          securities = qobject_cast<TBondDetailQueryForm*>(WindowManager->GetWindow("ZQCX"));
          ASSERT_NE(securities, nullptr);
          QTest::mouseClick(securities->findChild<TbsSkinButton*>(QStringLiteral("TeButton1")), Qt::LeftButton);
@@ -456,7 +456,7 @@ TEST_F(SlowServer, AdminAndChatRequestsKeepTheWindowAnswering) {
                  v->As<TCustomEdit>("DESCRIPTION")->Text() == attribute("DESCRIPTION");
         }}},
       {[&] {
-         form->GetMenuByKey("QT")->trigger();
+         ASSERT_TRUE(ChooseInMenu("QT"));
          QTreeWidget* list = ChatArea->lv_room;
          QTreeWidgetItem* own = nullptr;
          ASSERT_TRUE(Until([&] {

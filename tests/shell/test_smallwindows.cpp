@@ -348,10 +348,8 @@ TEST_F(LiveMonitor, TheMarketMakersQuotesInterruptedShowTheMonitor) {
   auto* w = qobject_cast<TPauseTimeForm*>(form->ResidentWindow("TPauseTimeForm"));
   ASSERT_NE(w, nullptr);
   TXMLGrid* g = w->xgrid_Pausetime;
-  QAction* entry = form->GetMenuByKey("SJJK");
-  ASSERT_NE(entry, nullptr);
-  entry->trigger();
-  EXPECT_TRUE(w->isVisible());
+  ASSERT_TRUE(ChooseInMenu("SJJK"));
+  EXPECT_TRUE(Until([&] { return w->isVisible(); }));
   ASSERT_TRUE(Until([&] { return BondRow(g, "019001") >= 0 && BondRow(g, "122001") >= 0; }));
   EXPECT_EQ(g->Columns().Count() - 1, 4);
   EXPECT_EQ(g->GetCell(1, BondRow(g, "122001")), "122001 24电力01");

@@ -10,6 +10,7 @@
 #include "WindowManager.h"
 #include "frmMain.h"
 #include "frmQuoteSpace.h"
+#include "terminal_fixture.h"
 #include "wait.h"
 
 // The resident quote board brought up from the menu; null when the menu does not offer
@@ -18,7 +19,7 @@ inline TfrmQuoteSpace* OpenBoardFromMenu(TMainForm& form) {
   auto* board = qobject_cast<TfrmQuoteSpace*>(form.ResidentWindow("TfrmQuoteSpace"));
   QAction* item = form.GetMenuByKey("BJXX");
   if (!board || !item || !item->isVisible() || !item->isEnabled()) return nullptr;
-  item->trigger();
+  if (!ClickMenuItem(form.menuBar(), item)) return nullptr;
   return testwait::Until([board] { return board->isVisible(); }) ? board : nullptr;
 }
 
