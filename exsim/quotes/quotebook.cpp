@@ -253,13 +253,23 @@ void Withdraw(BusinessState& s, char kind, const AnsiString& order) {
 }
 
 void TakeUpBoards(BusinessState& s) {
+  // each table's rows by order number, read once: the boards are walked against it
+  std::map<char, std::map<AnsiString, size_t>> rowOf;
+  std::vector<std::pair<char, BoardQuote>> others;
+  for (const char kind : {'B', 'I'})
+    s.server().ReadTable(TableOf(kind), [&](const Table* t) {
+      if (!t) return;
+      std::map<AnsiString, size_t>& rows = rowOf[kind];
+      for (size_t i = 0; i < t->rows.size(); ++i) rows[Trim(t->Value(t->rows[i], "ORDERNO"))] = i;
+    });
   for (const BoardQuote& q : s.Quotes()) {
     if (q.fields.size() != 27) continue;
     std::optional<BoardQuote> view;
-    s.WithTable(TableOf(q.kind), [&](Table& t) {
-      const int at = RowOfOrder(t, Trim(q.Order()));
-      if (at >= 0) view = BoardOf(RecordOf(t, t.rows[static_cast<size_t>(at)]));
-    });
+    const auto& rows = rowOf[q.kind];
+    if (auto at = rows.find(Trim(q.Order())); at != rows.end())
+      s.server().ReadTable(TableOf(q.kind), [&](const Table* t) {
+        if (t && at->second < t->rows.size()) view = BoardOf(RecordOf(*t, t->rows[at->second]));
+      });
     if (view && SameQuote(*view, q)) continue;
     Record terms = TermsOf(q);
     QuoterAccount(s, terms);
@@ -302,11 +312,10 @@ namespace {
 
 const char kQueryServlet[] = "QueryServlet";
 
-// The book of a kind as it stands, with the boards' other quotes taken up.
+// The book of a kind as it stands (the boards' other quotes were taken up when they came).
 template <class Fn>
 auto WithBook(Call& c, char kind, Fn fn) {
   std::lock_guard<std::mutex> g(Lock());
-  TakeUpBoards(c.server.State());
   return fn(c.server.GetTable(TableOf(kind)));
 }
 
@@ -375,11 +384,10 @@ void RegisterQueries(Exchange& server) {
                            "PRODUCT_TYPE", "BOND_TYPE", "NO_BUY", "NO_SELL"},
                           QuoteQueryConditions()};
   for (const QuerySpec& spec : {firm, pending})
-    server.RegisterCommand(
+    server.RegisterQuery(
         spec.command,
         [spec](Call& c) {
           std::lock_guard<std::mutex> g(Lock());
-          TakeUpBoards(c.server.State());
           return PagedReply(spec, c);
         },
         kQueryServlet);
@@ -406,7 +414,7 @@ void RegisterQueries(Exchange& server) {
        Statement::Dealers},
   };
   for (const Statement& st : statements)
-    server.RegisterCommand(st.command, [st](Call& c) { return StatementReply(st, c); }, kQueryServlet);
+    server.RegisterQuery(st.command, [st](Call& c) { return StatementReply(st, c); }, kQueryServlet);
 }
 
 }  // namespace exsim::quotebook

@@ -188,7 +188,6 @@ AnsiString DealOnSide(BusinessState& s, char kind, const AnsiString& sideOrder, 
   std::optional<Record> before;
   {
     std::lock_guard<std::mutex> g(quotebook::Lock());
-    quotebook::TakeUpBoards(s);
     before = quotebook::Deal(s, kind, sideOrder, volume);
   }
   if (!before) return "成交数量超过报价数量";
@@ -209,7 +208,6 @@ Reply DealOnQuote(Call& c) {
   std::optional<Record> q;
   {
     std::lock_guard<std::mutex> g(quotebook::Lock());
-    quotebook::TakeUpBoards(s);
     q = quotebook::OfSide(c.server, 'B', f[1], buySide);
   }
   if (!q || quotebook::Left(*q, buySide) == 0 || q->Get("BOND_ID") != Trim(f[0]) || buySide != (f[4] == "S"))
@@ -240,7 +238,6 @@ Reply Offer(Offers& offers, Call& c) {
   std::optional<Record> q;
   {
     std::lock_guard<std::mutex> g(quotebook::Lock());
-    quotebook::TakeUpBoards(c.server.State());
     q = quotebook::OfSide(c.server, 'I', f[1], buySide);
   }
   if (!q || quotebook::Left(*q, buySide) == 0 || q->Get("BOND_ID") != Trim(f[0]))
@@ -444,7 +441,6 @@ Reply EnterQuote(Call& c, bool modify) {
   for (const auto& [column, value] : values) q[column] = value;
   {
     std::lock_guard<std::mutex> g(quotebook::Lock());
-    quotebook::TakeUpBoards(s);
     if (modify) {
       if (!BookQuoteOf(c.server, t->participant, "", f[14])) return Reply::AppError(err, "报价不存在");
       q["ORDERNO"] = f[14];
@@ -472,7 +468,6 @@ Reply WithdrawQuote(Call& c) {
   BusinessState& s = c.server.State();
   {
     std::lock_guard<std::mutex> g(quotebook::Lock());
-    quotebook::TakeUpBoards(s);
     if (!BookQuoteOf(c.server, t->participant, Trim(f[0]), Trim(f[1])))
       return Reply::AppError("E1001", "报价不存在或已撤销");
     for (const char kind : {'B', 'I'}) quotebook::Withdraw(s, kind, Trim(f[1]));
@@ -994,7 +989,7 @@ QuerySpec OwnList(const char* command, const char* table, const char* const (&co
 
 // table: the rows as they stand when asked (none: the server's table of the spec).
 void RegisterOwnList(Exchange& server, const QuerySpec& spec, Table (*table)(Exchange&) = nullptr) {
-  server.RegisterCommand(
+  server.RegisterQuery(
       spec.command,
       [spec, table](Call& c) {
         Call listed{c.server, c.request, c.session, c.command + "~"};

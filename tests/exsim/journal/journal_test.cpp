@@ -297,7 +297,10 @@ TEST_F(JournalTest, AJournalOfAnotherDayOrScenarioOrUnreadableIsSetAside) {
        },
        "cannot be read", ".unreadable"},
       {"another version", edited("UPDATE meta SET value='0' WHERE key='version'"),
-       "cannot be read (its version is 0, not 2)", ".unreadable"},
+       "cannot be read (its version is 0, not 3)", ".unreadable"},
+      // the previous version journaled the book's queries, and its takings-up of the boards
+      {"the previous version", edited("UPDATE meta SET value='2' WHERE key='version'"),
+       "cannot be read (its version is 2, not 3)", ".unreadable"},
       {"an entry damaged", edited("UPDATE entries SET numbers='1,x'"), "cannot be read", ".unreadable"},
       {"no database", [&](JournalTest& t) { std::ofstream(t.journal) << "deals of the day\n"; }, "cannot be read",
        ".unreadable"},
