@@ -294,8 +294,13 @@ struct Server::Impl {
   void Notice(const std::string& text);
   // Plays the journal again; false when it does not play back as it was written (*why: where).
   bool Replay(std::string* why);
-  // The quotes put on the boards beside the book taken up into it (quotebook.h).
+  // The quotes put on the boards beside the book taken up into it (quotebook.h), and the number
+  // of the boards' channel (2006), which moves on with every change of the boards.
   void TakeUpBoards();
+  long long BoardsPushed() {
+    std::lock_guard<std::mutex> g(mu);
+    return channelNumber[2006 - 2000];
+  }
   // The day as a start without a journal has it: what a replay made is forgotten, the journal
   // set aside for a new one, and the scenario stated and the day opened again.
   void Afresh(const std::string& why);
@@ -864,8 +869,9 @@ bool Server::Impl::Replay(std::string* why) {
         std::string unused;
         answered = Route(r, session, unused);
       } else if (e.kind == JournalEntry::Timed) {
+        const long long boards = BoardsPushed();
         state->RunTimed(e.timed);
-        TakeUpBoards();
+        if (BoardsPushed() != boards) TakeUpBoards();
       }
     } catch (const std::exception&) {
       // as the command's answer was then: its failure, after what it had done
@@ -1429,7 +1435,8 @@ void Server::Start() {
     if (m.journal->Continues() && !m.Replay(&why)) m.Afresh(why);
   }
   // a timed event (the market's timeline) may put quotes on the boards beside the book: the book
-  // takes them up at once, within the event (and its journal entry)
+  // takes them up at once, within the event (and its journal entry), when the boards changed
+  // (every change of the boards but the day's opening is pushed on 2006)
   m.state->SetTimedRunner([&m](long long number, const std::function<void()>& run) {
     std::optional<Impl::Event> event;
     if (m.journal) {
@@ -1438,8 +1445,9 @@ void Server::Start() {
       entry.timed = number;
       if (!m.Journaled([&] { event.emplace(m, std::move(entry)); })) return;  // runs only journaled
     }
+    const long long boards = m.BoardsPushed();
     run();
-    m.TakeUpBoards();
+    if (m.BoardsPushed() != boards) m.TakeUpBoards();
   });
   m.httpThread = std::thread([&m] { m.http.listen_after_bind(); });
   if (m.https) m.httpsThread = std::thread([&m] { m.https->listen_after_bind(); });
