@@ -530,11 +530,13 @@ const std::vector<AnsiString>* RfqSecurity(BusinessState& s, const Record& rfq) 
 std::optional<Record> AddressedRfq(Exchange& server, const AnsiString& number, const AnsiString& code,
                                    const AnsiString& participant) {
   std::optional<Record> found;
-  server.WithTable("rfqs", [&](Table* t) {
+  server.ReadTable("rfqs", [&](const Table* t) {
     if (!t) return;
+    const int numbers = t->Column("NO_RFQ");
     for (const auto& row : t->rows) {
+      if (!Holds(row, numbers, number)) continue;  // the RFQ's own rows alone are read whole
       const Record r = RecordOf(*t, row);
-      if (r.Get("NO_RFQ") == number && r.Get("BOND_ID") == code && r.Get("IFQ_RECEIVER") == participant) found = r;
+      if (r.Get("BOND_ID") == code && r.Get("IFQ_RECEIVER") == participant) found = r;
     }
   });
   return found;
