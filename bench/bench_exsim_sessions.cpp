@@ -5,7 +5,8 @@
 // Logins: rounds of 2,000 terminal logins over HTTP, eight terminals at a time, each round's
 // sessions ending with the exchange's idle time; what the simulator holds after a round's
 // sessions ended, against the same after the second round: the growth per login (goal 0; the
-// first rounds leave what is made once, e.g. each trader's login pushes, kept for the next).
+// first rounds leave what is made once, e.g. each trader's login pushes, kept for the next), with
+// no journal and with the day's journal kept (its SQLite page cache fills in the first rounds).
 //
 // Silent sessions: 2,000 sessions open and then fall silent (a terminal killed, a network gone).
 // With the exchange's idle time the sessions end and what they held is freed (sessions_left 0);
@@ -17,6 +18,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,10 +45,19 @@ void AwaitSessionsEnd(exsim::Server& sim, int idleSeconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
+// The argument: 1 keeps the day's journal (as scripts/run does), 0 none.
 void BM_ExsimLoginsAfterTheirSessionsEnd(benchmark::State& state) {
   constexpr int kRounds = 8, kAtOnce = 8;
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("exsim-sessions-bench-" + std::to_string(getpid()));
   for (auto _ : state) {
-    exsim::Server sim(Quiet(1));
+    std::filesystem::remove_all(folder);
+    exsim::Options o = Quiet(1);
+    if (state.range(0)) {
+      std::filesystem::create_directories(folder);
+      o.journal = (folder / "exsim.db").string();
+    }
+    exsim::Server sim(o);
     sim.Start();
     const std::vector<std::string> forms = benchlogin::LoginForms(sim);
     std::vector<double> held, resident;
@@ -76,8 +87,9 @@ void BM_ExsimLoginsAfterTheirSessionsEnd(benchmark::State& state) {
     state.counters["goal_bytes"] = 0;
     sim.Stop();
   }
+  std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_ExsimLoginsAfterTheirSessionsEnd)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExsimLoginsAfterTheirSessionsEnd)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Silent(benchmark::State& state, int idleSeconds) {
   for (auto _ : state) {

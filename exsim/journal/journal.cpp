@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The journal's own layout: a file of another version is set aside, never read.
-constexpr const char* kVersion = "2";
+constexpr const char* kVersion = "3";
 
 const char* const kSchema =
     "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"

@@ -59,11 +59,31 @@ int RowOfOrder(const Table& t, const AnsiString& order) {
   return -1;
 }
 
-// The fields of a quote on the boards that a quoter states: a quote standing on the boards
-// with other ones than its record's view was put there by someone else.
-bool SameQuote(const BoardQuote& a, const BoardQuote& b) {
-  for (size_t f : {2, 3, 5, 8, 10, 11, 13, 14, 18, 22, 23, 24, 26})
-    if (Trim(a.fields[f]) != Trim(b.fields[f])) return false;
+// Whether a record of the book (a row of its table) shows on the boards as the quote q stands:
+// BoardOf's view of it, read from the row's columns alone, the same in what a quoter states.
+bool ShowsAsItStands(const Table& t, const Row& row, const BoardQuote& q) {
+  auto value = [&](const char* column) {
+    const int i = t.Column(column);
+    return i >= 0 && static_cast<size_t>(i) < row.size() ? Trim(row[static_cast<size_t>(i)]) : AnsiString();
+  };
+  const AnsiString status = value("STATUS");
+  const bool open = status == code::Valid || status == code::Partly;
+  auto left = [&](const char* vol, const char* dealt) {
+    return open ? std::max(0LL, std::atoll(value(vol).c_str()) - std::atoll(value(dealt).c_str())) : 0LL;
+  };
+  const long long buy = left("BUY_VOL", "BUY_DEAL_VOL"), sell = left("SELL_VOL", "SELL_DEAL_VOL");
+  if (buy == 0 && sell == 0) return false;
+  auto side = [&](long long n, const char* column) { return n > 0 ? value(column) : AnsiString(); };
+  const std::pair<size_t, AnsiString> shown[] = {
+      {2, side(buy, "BUY_COMPANYID")},   {3, buy > 0 ? AnsiString(figure::Volume(buy)) : AnsiString()},
+      {5, side(buy, "BUY_PRICE")},       {8, side(sell, "SELL_PRICE")},
+      {10, sell > 0 ? AnsiString(figure::Volume(sell)) : AnsiString()}, {11, side(sell, "SELL_COMPANYID")},
+      {13, side(buy, "NO_BUY")},         {14, side(sell, "NO_SELL")},
+      {18, value("TRADER")},             {22, value("ABSTGPLACE")},
+      {23, value("ABSSPEED")},           {24, value("ABSPRICE")},
+      {26, value("SETTLEMODE")}};
+  for (const auto& [f, v] : shown)
+    if (Trim(q.fields[f]) != Trim(v)) return false;
   return true;
 }
 
@@ -253,18 +273,30 @@ void Withdraw(BusinessState& s, char kind, const AnsiString& order) {
 }
 
 void TakeUpBoards(BusinessState& s) {
-  for (const BoardQuote& q : s.Quotes()) {
-    if (q.fields.size() != 27) continue;
-    std::optional<BoardQuote> view;
-    s.WithTable(TableOf(q.kind), [&](Table& t) {
-      const int at = RowOfOrder(t, Trim(q.Order()));
-      if (at >= 0) view = BoardOf(RecordOf(t, t.rows[static_cast<size_t>(at)]));
+  // the boards' quotes by kind, each looked up in its table's rows by order number: a quote the
+  // book's record of it does not show as it stands is taken up
+  std::map<char, std::vector<BoardQuote>> boards;
+  for (BoardQuote& q : s.Quotes())
+    if (q.fields.size() == 27) boards[q.kind].push_back(std::move(q));
+  std::vector<const BoardQuote*> others;
+  for (const auto& [kind, quotes] : boards)
+    s.server().ReadTable(TableOf(kind), [&](const Table* t) {
+      std::map<AnsiString, const Row*> rowOf;
+      if (t) {
+        const int orders = t->Column("ORDERNO");
+        for (const Row& row : t->rows)
+          if (orders >= 0 && static_cast<size_t>(orders) < row.size()) rowOf[Trim(row[static_cast<size_t>(orders)])] = &row;
+      }
+      for (const BoardQuote& q : quotes) {
+        auto at = rowOf.find(Trim(q.Order()));
+        if (at == rowOf.end() || !ShowsAsItStands(*t, *at->second, q)) others.push_back(&q);
+      }
     });
-    if (view && SameQuote(*view, q)) continue;
-    Record terms = TermsOf(q);
+  for (const BoardQuote* q : others) {
+    Record terms = TermsOf(*q);
     QuoterAccount(s, terms);
     Record row = Entered(s, terms);
-    s.WithTable(TableOf(q.kind), [&](Table& t) {
+    s.WithTable(TableOf(q->kind), [&](Table& t) {
       const int at = RowOfOrder(t, row.Get("ORDERNO"));
       if (at < 0)
         t.rows.push_back(RowOf(t, row));
@@ -302,11 +334,10 @@ namespace {
 
 const char kQueryServlet[] = "QueryServlet";
 
-// The book of a kind as it stands, with the boards' other quotes taken up.
+// The book of a kind as it stands (the boards' other quotes were taken up when they came).
 template <class Fn>
 auto WithBook(Call& c, char kind, Fn fn) {
   std::lock_guard<std::mutex> g(Lock());
-  TakeUpBoards(c.server.State());
   return fn(c.server.GetTable(TableOf(kind)));
 }
 
@@ -375,11 +406,10 @@ void RegisterQueries(Exchange& server) {
                            "PRODUCT_TYPE", "BOND_TYPE", "NO_BUY", "NO_SELL"},
                           QuoteQueryConditions()};
   for (const QuerySpec& spec : {firm, pending})
-    server.RegisterCommand(
+    server.RegisterQuery(
         spec.command,
         [spec](Call& c) {
           std::lock_guard<std::mutex> g(Lock());
-          TakeUpBoards(c.server.State());
           return PagedReply(spec, c);
         },
         kQueryServlet);
@@ -406,7 +436,7 @@ void RegisterQueries(Exchange& server) {
        Statement::Dealers},
   };
   for (const Statement& st : statements)
-    server.RegisterCommand(st.command, [st](Call& c) { return StatementReply(st, c); }, kQueryServlet);
+    server.RegisterQuery(st.command, [st](Call& c) { return StatementReply(st, c); }, kQueryServlet);
 }
 
 }  // namespace exsim::quotebook

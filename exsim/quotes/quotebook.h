@@ -61,8 +61,10 @@ std::optional<Record> Deal(BusinessState& s, char kind, const AnsiString& sideOr
 void Withdraw(BusinessState& s, char kind, const AnsiString& order);
 
 // Quotes put on the boards by others than the book (a counterparty's requote) become records
-// of the book, entered as they stand; a requote replaces the record of its order number.
-// Called with Lock() held.
+// of the book, entered as they stand; a requote replaces the record of its order number. The
+// exchange calls it, with Lock() held, whenever the boards may have changed from outside the
+// book (after the day's opening and each timed event), so that what reads the book reads it as
+// it stands and changes nothing.
 void TakeUpBoards(BusinessState& s);
 
 // The scenario's quotes on the boards at the start become records of the book, entered

@@ -188,7 +188,6 @@ AnsiString DealOnSide(BusinessState& s, char kind, const AnsiString& sideOrder, 
   std::optional<Record> before;
   {
     std::lock_guard<std::mutex> g(quotebook::Lock());
-    quotebook::TakeUpBoards(s);
     before = quotebook::Deal(s, kind, sideOrder, volume);
   }
   if (!before) return "成交数量超过报价数量";
@@ -209,7 +208,6 @@ Reply DealOnQuote(Call& c) {
   std::optional<Record> q;
   {
     std::lock_guard<std::mutex> g(quotebook::Lock());
-    quotebook::TakeUpBoards(s);
     q = quotebook::OfSide(c.server, 'B', f[1], buySide);
   }
   if (!q || quotebook::Left(*q, buySide) == 0 || q->Get("BOND_ID") != Trim(f[0]) || buySide != (f[4] == "S"))
@@ -240,7 +238,6 @@ Reply Offer(Offers& offers, Call& c) {
   std::optional<Record> q;
   {
     std::lock_guard<std::mutex> g(quotebook::Lock());
-    quotebook::TakeUpBoards(c.server.State());
     q = quotebook::OfSide(c.server, 'I', f[1], buySide);
   }
   if (!q || quotebook::Left(*q, buySide) == 0 || q->Get("BOND_ID") != Trim(f[0]))
@@ -366,19 +363,29 @@ void PlaceOwnQuote(BusinessState& s, const Record& q, bool quietly = false) {
   }
 }
 
+// Whether a row's value of a column (by its place; -1 when the table lacks it) is, trimmed, the
+// value.
+bool Holds(const Row& row, int column, const AnsiString& value) {
+  return column >= 0 && static_cast<size_t>(column) < row.size() && Trim(row[static_cast<size_t>(column)]) == value;
+}
+
 // Whether the book holds an open quote of the participant under that order number (and of that
 // security, when code is given). Called with quotebook::Lock() held.
 bool BookQuoteOf(Exchange& server, const AnsiString& participant, const AnsiString& code, const AnsiString& order) {
-  for (const char kind : {'B', 'I'}) {
-    const Table book = server.GetTable(quotebook::TableOf(kind));
-    for (const Row& row : book.rows) {
-      const Record q = RecordOf(book, row);
-      if (q.Get("ORDERNO") == order && q.Get("PARTICIPANT") == participant && (code.empty() || q.Get("BOND_ID") == code) &&
-          (quotebook::Left(q, true) > 0 || quotebook::Left(q, false) > 0))
-        return true;
-    }
-  }
-  return false;
+  bool found = false;
+  for (const char kind : {'B', 'I'})
+    server.ReadTable(quotebook::TableOf(kind), [&](const Table* book) {
+      if (!book || found) return;
+      const int orders = book->Column("ORDERNO"), firms = book->Column("PARTICIPANT");
+      for (const Row& row : book->rows) {
+        // the order's own rows alone are read whole
+        if (!Holds(row, orders, order) || !Holds(row, firms, participant)) continue;
+        const Record q = RecordOf(*book, row);
+        if ((code.empty() || q.Get("BOND_ID") == code) && (quotebook::Left(q, true) > 0 || quotebook::Left(q, false) > 0))
+          found = true;
+      }
+    });
+  return found;
 }
 
 // The order number of a new two-way quote: after every one of the book. Called with
@@ -386,7 +393,9 @@ bool BookQuoteOf(Exchange& server, const AnsiString& participant, const AnsiStri
 AnsiString NextQuoteNumber(Exchange& server) {
   long long next = 650001;
   for (const char kind : {'B', 'I'})
-    next = std::max(next, BusinessState::NextNumber(server.GetTable(quotebook::TableOf(kind)), "ORDERNO", 650001));
+    server.ReadTable(quotebook::TableOf(kind), [&](const Table* book) {
+      if (book) next = std::max(next, BusinessState::NextNumber(*book, "ORDERNO", 650001));
+    });
   return std::to_string(next);
 }
 
@@ -444,7 +453,6 @@ Reply EnterQuote(Call& c, bool modify) {
   for (const auto& [column, value] : values) q[column] = value;
   {
     std::lock_guard<std::mutex> g(quotebook::Lock());
-    quotebook::TakeUpBoards(s);
     if (modify) {
       if (!BookQuoteOf(c.server, t->participant, "", f[14])) return Reply::AppError(err, "报价不存在");
       q["ORDERNO"] = f[14];
@@ -472,7 +480,6 @@ Reply WithdrawQuote(Call& c) {
   BusinessState& s = c.server.State();
   {
     std::lock_guard<std::mutex> g(quotebook::Lock());
-    quotebook::TakeUpBoards(s);
     if (!BookQuoteOf(c.server, t->participant, Trim(f[0]), Trim(f[1])))
       return Reply::AppError("E1001", "报价不存在或已撤销");
     for (const char kind : {'B', 'I'}) quotebook::Withdraw(s, kind, Trim(f[1]));
@@ -523,11 +530,13 @@ const std::vector<AnsiString>* RfqSecurity(BusinessState& s, const Record& rfq) 
 std::optional<Record> AddressedRfq(Exchange& server, const AnsiString& number, const AnsiString& code,
                                    const AnsiString& participant) {
   std::optional<Record> found;
-  server.WithTable("rfqs", [&](Table* t) {
+  server.ReadTable("rfqs", [&](const Table* t) {
     if (!t) return;
+    const int numbers = t->Column("NO_RFQ");
     for (const auto& row : t->rows) {
+      if (!Holds(row, numbers, number)) continue;  // the RFQ's own rows alone are read whole
       const Record r = RecordOf(*t, row);
-      if (r.Get("NO_RFQ") == number && r.Get("BOND_ID") == code && r.Get("IFQ_RECEIVER") == participant) found = r;
+      if (r.Get("BOND_ID") == code && r.Get("IFQ_RECEIVER") == participant) found = r;
     }
   });
   return found;
@@ -994,7 +1003,7 @@ QuerySpec OwnList(const char* command, const char* table, const char* const (&co
 
 // table: the rows as they stand when asked (none: the server's table of the spec).
 void RegisterOwnList(Exchange& server, const QuerySpec& spec, Table (*table)(Exchange&) = nullptr) {
-  server.RegisterCommand(
+  server.RegisterQuery(
       spec.command,
       [spec, table](Call& c) {
         Call listed{c.server, c.request, c.session, c.command + "~"};
@@ -1027,47 +1036,52 @@ Reply WithdrawCurb(Call& c) {
 // volume, quote number, settlement place).
 }  // namespace
 
-Table StandingOwnQuotes(Exchange& server) {
+Table StandingOwnQuotes(Exchange& server, const AnsiString& firm) {
   Table own;
   own.columns.assign(std::begin(kOwnQuoteColumns), std::end(kOwnQuoteColumns));
   own.columns.push_back("PARTICIPANT");
   std::vector<Record> quotes;
   std::map<AnsiString, size_t> byOrder;
   for (const char kind : {'B', 'I'}) {
-    const Table book = server.GetTable(quotebook::TableOf(kind));
     const std::string p = kind == 'B' ? "BOQ_" : "IFQ_";
-    for (const Row& row : book.rows) {
-      const Record part = RecordOf(book, row);
-      if (part.Get("STATUS") == "4") continue;  // withdrawn
-      const long long buy = quotebook::Left(part, true), sell = quotebook::Left(part, false);
-      const AnsiString order = part.Get("ORDERNO");
-      auto [at, added] = byOrder.emplace(order, quotes.size());
-      if (added) {
-        Record q;
-        const AnsiString company = part.Get("COMPANY").empty() ? AnsiString("ALL") : part.Get("COMPANY");
-        for (const auto& [column, value] : std::initializer_list<std::pair<const char*, AnsiString>>{
-                 {"OBJECT", company == "ALL" ? "全市场" : "部分对象"}, {"BONDID", part.Get("BOND_ID")},
-                 {"SELFACCOUNTID", part.Get("ACCOUNTID")}, {"SELFFIRMID", part.Get("SEATID")},
-                 {"NICKED", part.Get("NICKED").empty() ? AnsiString("N") : part.Get("NICKED")},
-                 {"ICE", part.Get("ICE").empty() ? AnsiString("0") : part.Get("ICE")}, {"ORDERNO", order},
-                 {"TRADERID", part.Get("TRADER")},
-                 {"ISMARKET", part.Get("ISMARKET").empty() ? AnsiString("N") : part.Get("ISMARKET")},
-                 {"ABSBONDID", part.Get("ABSBONDID")}, {"ABSBONDNAME", part.Get("ABSBONDNAME")},
-                 {"ABSTGPLACE", part.Get("ABSTGPLACE")}, {"ABSSPEED", part.Get("ABSSPEED")},
-                 {"ABSPRICE", part.Get("ABSPRICE")}, {"ABSSETTLEDATE", part.Get("ABSSETTLEDATE")},
-                 {"ALLIN", part.Get("ALLIN")}, {"COMPANY", company}, {"SETTLEMODE", part.Get("SETTLEMODE")},
-                 {"PARTICIPANT", part.Get("PARTICIPANT")}})
-          q[column] = value;
-        quotes.push_back(q);
+    server.ReadTable(quotebook::TableOf(kind), [&](const Table* book) {
+      if (!book) return;
+      const int firms = book->Column("PARTICIPANT"), statuses = book->Column("STATUS");
+      for (const Row& row : book->rows) {
+        // another firm's quote, or one withdrawn, is not read
+        if (!firm.empty() && !Holds(row, firms, firm)) continue;
+        if (Holds(row, statuses, "4")) continue;
+        const Record part = RecordOf(*book, row);
+        const long long buy = quotebook::Left(part, true), sell = quotebook::Left(part, false);
+        const AnsiString order = part.Get("ORDERNO");
+        auto [at, added] = byOrder.emplace(order, quotes.size());
+        if (added) {
+          Record q;
+          const AnsiString company = part.Get("COMPANY").empty() ? AnsiString("ALL") : part.Get("COMPANY");
+          for (const auto& [column, value] : std::initializer_list<std::pair<const char*, AnsiString>>{
+                   {"OBJECT", company == "ALL" ? "全市场" : "部分对象"}, {"BONDID", part.Get("BOND_ID")},
+                   {"SELFACCOUNTID", part.Get("ACCOUNTID")}, {"SELFFIRMID", part.Get("SEATID")},
+                   {"NICKED", part.Get("NICKED").empty() ? AnsiString("N") : part.Get("NICKED")},
+                   {"ICE", part.Get("ICE").empty() ? AnsiString("0") : part.Get("ICE")}, {"ORDERNO", order},
+                   {"TRADERID", part.Get("TRADER")},
+                   {"ISMARKET", part.Get("ISMARKET").empty() ? AnsiString("N") : part.Get("ISMARKET")},
+                   {"ABSBONDID", part.Get("ABSBONDID")}, {"ABSBONDNAME", part.Get("ABSBONDNAME")},
+                   {"ABSTGPLACE", part.Get("ABSTGPLACE")}, {"ABSSPEED", part.Get("ABSSPEED")},
+                   {"ABSPRICE", part.Get("ABSPRICE")}, {"ABSSETTLEDATE", part.Get("ABSSETTLEDATE")},
+                   {"ALLIN", part.Get("ALLIN")}, {"COMPANY", company}, {"SETTLEMODE", part.Get("SETTLEMODE")},
+                   {"PARTICIPANT", part.Get("PARTICIPANT")}})
+            q[column] = value;
+          quotes.push_back(q);
+        }
+        Record& q = quotes[at->second];
+        for (const auto& [side, left] : {std::pair<std::string, long long>{"BUY_", buy}, {"SELL_", sell}}) {
+          if (part.Get(side + "VOL").empty()) continue;
+          q[p + side + "VOL"] = left > 0 ? AnsiString(figure::Volume(left)) : AnsiString();
+          q[p + side + "PRICE"] = part.Get(side + "PRICE");
+          q[p + side + "ORDERNO"] = part.Get(side == "BUY_" ? "NO_BUY" : "NO_SELL");
+        }
       }
-      Record& q = quotes[at->second];
-      for (const auto& [side, left] : {std::pair<std::string, long long>{"BUY_", buy}, {"SELL_", sell}}) {
-        if (part.Get(side + "VOL").empty()) continue;
-        q[p + side + "VOL"] = left > 0 ? AnsiString(figure::Volume(left)) : AnsiString();
-        q[p + side + "PRICE"] = part.Get(side + "PRICE");
-        q[p + side + "ORDERNO"] = part.Get(side == "BUY_" ? "NO_BUY" : "NO_SELL");
-      }
-    }
+    });
   }
   // a quote dealt in full has nothing left on any side: it is no longer the firm's
   for (const Record& q : quotes)
@@ -1080,15 +1094,34 @@ Table StandingOwnQuotes(Exchange& server) {
 }
 
 AnsiString OwnFirmQuotes(BusinessState& s, const AnsiString& firm) {
+  // the firm parts of the firm's own list (StandingOwnQuotes), read from the firm-quote book's
+  // rows alone: a part with something left, in the book's order
   std::vector<std::string> records;
-  const Table own = StandingOwnQuotes(s.server());
-  for (const auto& row : own.rows) {
-    const Record q = RecordOf(own, row);
-    if (q.Get("PARTICIPANT") != firm || (q.Get("BOQ_BUY_VOL").empty() && q.Get("BOQ_SELL_VOL").empty())) continue;
-    records.push_back(Join({q.Get("BONDID"), q.Get("BOQ_BUY_VOL"), q.Get("BOQ_BUY_PRICE"), q.Get("BOQ_SELL_PRICE"),
-                            q.Get("BOQ_SELL_VOL"), q.Get("ORDERNO"), q.Get("ABSTGPLACE")},
-                           '~'));
-  }
+  s.server().ReadTable(quotebook::TableOf('B'), [&](const Table* book) {
+    if (!book) return;
+    std::vector<int> at;
+    for (const char* column : {"PARTICIPANT", "STATUS", "BOND_ID", "BUY_VOL", "BUY_DEAL_VOL", "BUY_PRICE", "SELL_VOL",
+                               "SELL_DEAL_VOL", "SELL_PRICE", "ORDERNO", "ABSTGPLACE"})
+      at.push_back(book->Column(column));
+    for (const Row& row : book->rows) {
+      auto value = [&](size_t n) {
+        const int i = at[n];
+        return i >= 0 && static_cast<size_t>(i) < row.size() ? Trim(row[static_cast<size_t>(i)]) : AnsiString();
+      };
+      if (value(0) != firm) continue;
+      const AnsiString status = value(1);
+      if (status != "1" && status != "2") continue;  // nothing left of a quote dealt whole or withdrawn
+      auto left = [&](size_t vol) {
+        return value(vol).empty() ? 0LL : std::max(0LL, std::atoll(value(vol).c_str()) - std::atoll(value(vol + 1).c_str()));
+      };
+      const long long buy = left(3), sell = left(6);
+      if (buy == 0 && sell == 0) continue;
+      records.push_back(Join({value(2), buy > 0 ? AnsiString(figure::Volume(buy)) : AnsiString(),
+                              value(3).empty() ? AnsiString() : value(5), value(6).empty() ? AnsiString() : value(8),
+                              sell > 0 ? AnsiString(figure::Volume(sell)) : AnsiString(), value(9), value(10)},
+                             '~'));
+    }
+  });
   return Join(records, '^');
 }
 
@@ -1248,7 +1281,7 @@ void RegisterQuoteCommands(Exchange& server) {
   server.RegisterCommand("1000", [](Call& c) { return EnterQuote(c, false); }, "QuoteServlet");
   server.RegisterCommand("1002", [](Call& c) { return EnterQuote(c, true); }, "QuoteServlet");
   server.RegisterCommand("1001", WithdrawQuote, "QuoteServlet");
-  RegisterOwnList(server, OwnList("3000", "ownquotes", kOwnQuoteColumns), StandingOwnQuotes);
+  RegisterOwnList(server, OwnList("3000", "ownquotes", kOwnQuoteColumns), [](Exchange& s) { return StandingOwnQuotes(s); });
   server.RegisterCommand("1003", DealOnQuote, "QuoteServlet");
   auto offers = std::make_shared<Offers>();
   server.RegisterCommand("1004", [offers](Call& c) { return Offer(*offers, c); }, "QuoteServlet");

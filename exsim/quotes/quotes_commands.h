@@ -22,8 +22,8 @@ void PushOwnFirmQuotes(BusinessState& state, const AnsiString& firm);
 AnsiString OwnFirmQuotes(BusinessState& state, const AnsiString& firm);
 // The two-way quotes of the book as they stand, a row per order number with its firm and its
 // pending part (the columns of table ownquotes): each side's volume what the book has left of
-// it (empty when nothing is); a withdrawn quote is none.
-Table StandingOwnQuotes(Exchange& server);
+// it (empty when nothing is); a withdrawn quote is none. firm: that participant's alone.
+Table StandingOwnQuotes(Exchange& server, const AnsiString& firm = "");
 // An RFQ of a scenario counterparty to a firm, as a trader's 1008 would send it; its number.
 AnsiString CounterpartyRfq(BusinessState& state, const Trader& from, const AnsiString& code, const AnsiString& dir,
                            long long volume, const AnsiString& to);

@@ -29,6 +29,7 @@
 #include "control.h"
 #include "exsim.h"
 #include "journal.h"
+#include "quotebook.h"
 #include "timeline.h"
 
 namespace exsim {
@@ -293,6 +294,13 @@ struct Server::Impl {
   void Notice(const std::string& text);
   // Plays the journal again; false when it does not play back as it was written (*why: where).
   bool Replay(std::string* why);
+  // The quotes put on the boards beside the book taken up into it (quotebook.h), and the number
+  // of the boards' channel (2006), which moves on with every change of the boards.
+  void TakeUpBoards();
+  long long BoardsPushed() {
+    std::lock_guard<std::mutex> g(mu);
+    return channelNumber[2006 - 2000];
+  }
   // The day as a start without a journal has it: what a replay made is forgotten, the journal
   // set aside for a new one, and the scenario stated and the day opened again.
   void Afresh(const std::string& why);
@@ -861,7 +869,9 @@ bool Server::Impl::Replay(std::string* why) {
         std::string unused;
         answered = Route(r, session, unused);
       } else if (e.kind == JournalEntry::Timed) {
+        const long long boards = BoardsPushed();
         state->RunTimed(e.timed);
+        if (BoardsPushed() != boards) TakeUpBoards();
       }
     } catch (const std::exception&) {
       // as the command's answer was then: its failure, after what it had done
@@ -956,8 +966,14 @@ void Server::Impl::OpenDay() {
   if (options.startPushGenerator) {
     clock.Hold(clock.StartMoment14());
     StartMarket(*owner);
+    TakeUpBoards();
     clock.Release();
   }
+}
+
+void Server::Impl::TakeUpBoards() {
+  std::lock_guard<std::mutex> g(quotebook::Lock());
+  quotebook::TakeUpBoards(*state);
 }
 
 std::vector<long long> Server::Impl::Numbers() { return {std::begin(channelNumber), std::end(channelNumber)}; }
@@ -1420,15 +1436,22 @@ void Server::Start() {
   if (m.journal) {
     std::string why;
     if (m.journal->Continues() && !m.Replay(&why)) m.Afresh(why);
-    m.state->SetTimedRunner([&m](long long number, const std::function<void()>& run) {
+  }
+  // a timed event (the market's timeline) may put quotes on the boards beside the book: the book
+  // takes them up at once, within the event (and its journal entry), when the boards changed
+  // (every change of the boards but the day's opening is pushed on 2006)
+  m.state->SetTimedRunner([&m](long long number, const std::function<void()>& run) {
+    std::optional<Impl::Event> event;
+    if (m.journal) {
       JournalEntry entry;
       entry.kind = JournalEntry::Timed;
       entry.timed = number;
-      std::optional<Impl::Event> event;
       if (!m.Journaled([&] { event.emplace(m, std::move(entry)); })) return;  // runs only journaled
-      run();
-    });
-  }
+    }
+    const long long boards = m.BoardsPushed();
+    run();
+    if (m.BoardsPushed() != boards) m.TakeUpBoards();
+  });
   m.httpThread = std::thread([&m] { m.http.listen_after_bind(); });
   if (m.https) m.httpsThread = std::thread([&m] { m.https->listen_after_bind(); });
   m.pushThread = std::thread([&m] { m.PushLoop(); });

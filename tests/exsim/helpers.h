@@ -19,7 +19,7 @@
 // bound of a hang (not a timing assertion).
 template <class Done>
 bool Until(Done done) {
-  return testwait::UntilServing(done, [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
+  return testwait::UntilPausing(done);
 }
 
 class ExsimTest : public ::testing::Test {

@@ -16,6 +16,7 @@
 
 #include "exsim_program.h"
 #include "helpers.h"
+#include "ledger.h"
 #include "ports.h"
 #include "post_as.h"
 #include "state.h"
@@ -132,6 +133,26 @@ class JournalTest : public ::testing::Test {
   std::string scenario, journal;
   std::ostringstream notices;
 };
+
+// The number of commands the journal holds on disk now.
+size_t EntriesOf(const std::string& journal) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(journal.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return 0;
+  }
+  size_t count = 0;
+  sqlite3_exec(
+      db, "SELECT count(*) FROM entries WHERE kind='C'",
+      [](void* into, int, char** values, char**) {
+        *static_cast<size_t*>(into) = values[0] ? std::stoul(values[0]) : 0;
+        return 0;
+      },
+      &count, nullptr);
+  sqlite3_close(db);
+  return count;
+}
+
 
 
 // Two firms deal on a firm quote, one asks the scenario counterparties for a quote and gets
@@ -297,7 +318,10 @@ TEST_F(JournalTest, AJournalOfAnotherDayOrScenarioOrUnreadableIsSetAside) {
        },
        "cannot be read", ".unreadable"},
       {"another version", edited("UPDATE meta SET value='0' WHERE key='version'"),
-       "cannot be read (its version is 0, not 2)", ".unreadable"},
+       "cannot be read (its version is 0, not 3)", ".unreadable"},
+      // the previous version journaled the book's queries, and its takings-up of the boards
+      {"the previous version", edited("UPDATE meta SET value='2' WHERE key='version'"),
+       "cannot be read (its version is 2, not 3)", ".unreadable"},
       {"an entry damaged", edited("UPDATE entries SET numbers='1,x'"), "cannot be read", ".unreadable"},
       {"no database", [&](JournalTest& t) { std::ofstream(t.journal) << "deals of the day\n"; }, "cannot be read",
        ".unreadable"},
@@ -592,6 +616,65 @@ TEST_F(JournalTest, WhatChangesNothingIsNotJournaled) {
       &kinds, nullptr);
   sqlite3_close(db);
   EXPECT_EQ(kinds, std::vector<std::string>{"L"});  // the login alone
+}
+
+// The book's queries (the own quotes, the firm and pending quotes, the quote statements) change
+// nothing: a query between two deals adds no entry to the journal, and the day played again
+// answers them as the run did, the boards' quotes of the market's opening included.
+TEST_F(JournalTest, TheBooksQueriesLeaveTheJournalAsItWas) {
+  Setting("timeline_steps", "0");  // the opening's counterparty quotes, no step of the market after it
+  Options market = Run();
+  market.startPushGenerator = true;
+  auto first = std::make_unique<Server>(market);
+  first->Start();
+  const std::string z = LogIn(*first, "zuser", "zpass"), m = LogIn(*first, "muser", "mpass");
+  ASSERT_FALSE(z.empty());
+  ASSERT_FALSE(m.empty());
+  const std::string day = first->Clock().Today();
+  const std::vector<std::pair<std::string, std::string>> queries = {
+      {z, "3000101"},
+      {m, "3000102"},
+      {z, "30011~100~0~~0~~~" + day + "~" + day + "~"},
+      {m, "30021~100~0~~0~~~" + day + "~" + day + "~"},
+      {z, "3060101" + day},
+      {z, "3061101" + day},
+      {m, "3065102" + day},
+      {m, "3066102" + day},
+      {z, "3067101" + day},
+  };
+  auto answers = [&](Server& sim) {
+    std::vector<std::string> out;
+    for (const auto& [sid, cmd] : queries) out.push_back(QueryAs(sim, sid, cmd));
+    return out;
+  };
+  DealOn(*first, m, z, "100");
+  const size_t dealt = EntriesOf(journal);
+  const std::vector<std::string> between = answers(*first);
+  for (size_t i = 0; i < between.size(); ++i) EXPECT_EQ(between[i].rfind("!!!", 0), std::string::npos) << queries[i].second;
+  // the firm-quote query shows the opening's counterparty quotes beside muser's
+  EXPECT_GT(ledger::Records(between[2], true).size(), 1u) << between[2];
+  EXPECT_EQ(EntriesOf(journal), dealt);
+  DealOn(*first, m, z, "200");
+  EXPECT_EQ(EntriesOf(journal), 2 * dealt);  // the second deal's commands alone
+  const std::vector<std::string> after = answers(*first);
+  EXPECT_EQ(EntriesOf(journal), 2 * dealt);
+  ASSERT_TRUE(Lasted(*first));
+  const std::string killed = Snapshot();
+  const std::map<std::string, std::string> book = Book(*first);
+  first->Stop();
+  first.reset();
+
+  journal = killed;
+  Options o = market;
+  o.journal = killed;
+  Server again(o);
+  again.Start();
+  EXPECT_EQ(notices.str(), "");
+  const std::map<std::string, std::string> played = Book(again);
+  for (const auto& [what, text] : book) EXPECT_EQ(played.at(what), text) << what;
+  const std::vector<std::string> answered = answers(again);
+  for (size_t i = 0; i < queries.size(); ++i) EXPECT_EQ(answered[i], after[i]) << queries[i].second;
+  again.Stop();
 }
 
 }  // namespace

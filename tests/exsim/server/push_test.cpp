@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "helpers.h"
 
 using namespace exsim;
@@ -126,12 +124,10 @@ TEST_F(PushTest, GeneratorFollowsTheSchedule) {
   server->SetClockInterval(10);
   server->SetPushInterval(2006, 10);
   std::vector<std::string> items;
-  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-       std::chrono::steady_clock::now() < end;) {
+  Until([&] {
     items = Split(Poll(last), '|');
-    if (items.size() == 25 && !items[0].empty() && !items[6].empty()) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+    return items.size() == 25 && !items[0].empty() && !items[6].empty();
+  });
   ASSERT_EQ(items.size(), 25u);
   EXPECT_EQ(items[0].substr(14), "20240102093000");
   EXPECT_EQ(items[6].substr(14, 10), "B~A~019001");  // first quote of the scenario
