@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -178,6 +179,9 @@ void MoveScenarioToRun(Scenario& scenario, const ScenarioClock& clock);
 // The folder is read once a process for each content of its files (scenario_cache.cpp): an
 // unchanged folder is copied from what was read, its calendar set again.
 Scenario LoadScenario(const std::string& folder);
+// Every regular file below a folder, in the order of their paths: its path from the folder and
+// its bytes. None when the folder is no folder.
+void EachFileOf(const std::string& folder, const std::function<void(const std::string& name, const std::string& bytes)>& fn);
 // Reads a scenario folder as LoadScenario does, every time.
 Scenario ReadScenario(const std::string& folder);
 // MoveScenarioToRun on a scenario as LoadScenario gave it and unchanged since: moved once a

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 #include <list>
 #include <mutex>
 
@@ -43,23 +44,16 @@ std::list<Moved>& Moves() {
   return m;
 }
 
-// The files below the folder in name order, each as its name, its size and its bytes.
+// The files below the folder, each as its name, its size and its bytes.
 std::string FolderContent(const std::string& folder) {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    if (it->is_regular_file(ec)) files.push_back(it->path());
-  std::sort(files.begin(), files.end());
   std::string all;
-  for (const fs::path& f : files) {
-    std::ifstream in(f, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    all += f.lexically_relative(folder).generic_string();
+  EachFileOf(folder, [&](const std::string& name, const std::string& bytes) {
+    all += name;
     all += '\0';
     all += std::to_string(bytes.size());
     all += '\0';
     all += bytes;
-  }
+  });
   return all;
 }
 
@@ -79,6 +73,19 @@ void Keep(std::list<T>& kept, T item) {
 }
 
 }  // namespace
+
+void EachFileOf(const std::string& folder, const std::function<void(const std::string&, const std::string&)>& fn) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  if (folder.empty() || !fs::is_directory(folder, ec)) return;
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec)) files.push_back(it->path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& f : files) {
+    std::ifstream in(f, std::ios::binary);
+    fn(f.lexically_relative(folder).generic_string(), std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+}
 
 Scenario LoadScenario(const std::string& folder) {
   std::string content = FolderContent(folder);

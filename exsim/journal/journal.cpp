@@ -19,6 +19,7 @@
 #include <stdexcept>
 
 #include "clock.h"
+#include "scenario.h"
 
 namespace exsim {
 
@@ -615,12 +616,6 @@ void Journal::Deliver(const std::string& sid, int channel, long long number) {
 }
 
 std::string ScenarioDigest(const std::string& folder, const std::string& extra) {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  if (!folder.empty() && fs::is_directory(folder, ec))
-    for (const auto& e : fs::recursive_directory_iterator(folder, ec))
-      if (e.is_regular_file()) files.push_back(e.path());
-  std::sort(files.begin(), files.end());
   EVP_MD_CTX* ctx = EVP_MD_CTX_new();
   EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
   auto add = [&](const std::string& text) {
@@ -629,11 +624,10 @@ std::string ScenarioDigest(const std::string& folder, const std::string& extra) 
     EVP_DigestUpdate(ctx, text.data(), text.size());
   };
   add(extra);
-  for (const fs::path& f : files) {
-    add(fs::relative(f, folder, ec).generic_string());
-    std::ifstream in(f, std::ios::binary);
-    add(std::string(std::istreambuf_iterator<char>(in), {}));
-  }
+  EachFileOf(folder, [&](const std::string& name, const std::string& bytes) {
+    add(name);
+    add(bytes);
+  });
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned int n = 0;
   EVP_DigestFinal_ex(ctx, md, &n);
