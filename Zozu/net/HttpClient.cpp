@@ -59,9 +59,25 @@ struct Reaper {
   std::shared_ptr<std::atomic<bool>> done;
 };
 std::mutex reaperLock;
+// The reapers not yet joined. Those still there as the process ends are waited for a moment and
+// joined, or left to end with the process (a pass that needs the main thread cannot end now): a
+// thread destroyed unjoined would abort the exit.
+struct UnjoinedReapers {
+  std::vector<Reaper> reapers;
+  ~UnjoinedReapers() {
+    for (Reaper& r : reapers) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      while (!*r.done && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (*r.done)
+        r.thread.join();
+      else
+        r.thread.detach();
+    }
+  }
+};
 std::vector<Reaper>& Reapers() {
-  static std::vector<Reaper> reapers;
-  return reapers;
+  static UnjoinedReapers unjoined;
+  return unjoined.reapers;
 }
 
 AnsiString TickCountText() {

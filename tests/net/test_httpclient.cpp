@@ -380,6 +380,22 @@ TEST_F(Client, PullRepeatsUntilStoppedAndStopDoesNotBlock) {
   EXPECT_EQ(receives, after);
 }
 
+// A client freed on the main thread just before the program ends: its session is freed on a thread
+// of its own, which the ending program leaves no thread to abort on.
+TEST_F(Client, AProgramEndingRightAfterAClientIsFreedEndsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        LogIn();
+        auto freed = std::make_unique<THttpClient>();
+        freed->SetParameter("cmd", "9001e");
+        freed->Send(kQuery, "q");
+        freed.reset();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(Client, FreedClientsRepliesAreIgnored) {
   LogIn();
   sim->AddFault(Fault(exsim::Fault::Delay, "QueryServlet", 200));
