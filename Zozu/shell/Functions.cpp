@@ -29,6 +29,10 @@ void TFunctionTable::AddResidentWindow(const AnsiString& name, ResidentCreator c
   residents_.push_back({name, std::move(create), std::move(wanted), hide});
 }
 
+void TFunctionTable::AddResidentWhenNeeded(const AnsiString& name, ResidentCreator create) {
+  residents_.push_back({name, std::move(create), {}, true, false, true});
+}
+
 void TFunctionTable::AddResidentAboveDesk(const AnsiString& name, ResidentCreator create) {
   residents_.push_back({name, std::move(create), {}, true, true});
 }

@@ -28,6 +28,7 @@ class TFunctionTable {
     std::function<bool()> wanted;  // empty: always
     bool hide = false;             // hidden right after it is made
     bool aboveDesk = false;        // stands above the desk as the trader's windows do (KeepAboveDesk)
+    bool whenNeeded = false;       // made when first asked for (a push, its code), not at the login
   };
 
   // A code that opens or brings forward a window of its own, by key.
@@ -39,6 +40,9 @@ class TFunctionTable {
   // A resident window, made once after login in the order of the calls.
   void AddResidentWindow(const AnsiString& name, ResidentCreator create, std::function<bool()> wanted = {},
                          bool hide = false);
+  // A hidden resident window whose rows come from pushes alone (an inbox): made the first time a
+  // push or its code asks for it, so that a login does not build every inbox of the terminal.
+  void AddResidentWhenNeeded(const AnsiString& name, ResidentCreator create);
   // A resident window that stays above the main window and the other resident windows, in front
   // when it is shown, as a window the trader opens (hidden right after it is made).
   void AddResidentAboveDesk(const AnsiString& name, ResidentCreator create);

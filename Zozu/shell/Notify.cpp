@@ -103,7 +103,7 @@ AnsiString RemovalRecord(const AnsiString& keyField, const AnsiString& key) {
 void RegisterInboxWindow(TFunctionTable& table, const InboxSpec& spec, std::function<QWidget*(QWidget*)> create) {
   bool made = false;
   for (const TFunctionTable::ResidentWindow& r : table.ResidentWindows()) made = made || r.name == spec.window;
-  if (!made) table.AddResidentWindow(spec.window, std::move(create), {}, true);
+  if (!made) table.AddResidentWhenNeeded(spec.window, std::move(create));
   InboxTable().Add(spec.kind, spec.window, spec.list.grid, spec.lamp);
   if (!spec.functionCode.empty()) table.AddResident(spec.functionCode, spec.window, true);
 }

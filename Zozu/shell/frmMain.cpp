@@ -327,26 +327,38 @@ void TMainForm::CreateResidentWindows() {
     auto* list = new TMoreWindowForm(nullptr);  // a window of its own, freed with the registry
     WindowManager->AddWindow(kWindowListKey, list);
   }
-  for (const TFunctionTable::ResidentWindow& r : FunctionTable().ResidentWindows()) {
-    if (residents_.count(r.name) && residents_[r.name]) continue;
-    if (r.wanted && !r.wanted()) continue;
-    // Kept by the window system just above the main window, beneath the windows the trader opens.
-    QWidget* w = r.create(this);
-    if (r.aboveDesk)
-      KeepAboveDesk(w);
-    else
-      KeepOnDesk(w);
-    residents_[r.name] = w;
-    if (r.hide && w) w->hide();
-    PlaceOnFirstShow(w);
-  }
+  for (const TFunctionTable::ResidentWindow& r : FunctionTable().ResidentWindows())
+    if (!r.whenNeeded) MakeResidentWindow(r);
   residentWindowsMade = true;
   ApplyDefaultLayout();
 }
 
-QWidget* TMainForm::ResidentWindow(const AnsiString& name) const {
+QWidget* TMainForm::MakeResidentWindow(const TFunctionTable::ResidentWindow& r) {
+  if (QWidget* made = MadeResidentWindow(r.name)) return made;
+  if (r.wanted && !r.wanted()) return nullptr;
+  // Kept by the window system just above the main window, beneath the windows the trader opens.
+  QWidget* w = r.create(this);
+  if (r.aboveDesk)
+    KeepAboveDesk(w);
+  else
+    KeepOnDesk(w);
+  residents_[r.name] = w;
+  if (r.hide && w) w->hide();
+  PlaceOnFirstShow(w);
+  return w;
+}
+
+QWidget* TMainForm::MadeResidentWindow(const AnsiString& name) const {
   auto it = residents_.find(name);
   return it == residents_.end() ? nullptr : it->second.data();
+}
+
+QWidget* TMainForm::ResidentWindow(const AnsiString& name) {
+  if (QWidget* made = MadeResidentWindow(name)) return made;
+  if (!residentWindowsMade) return nullptr;
+  for (const TFunctionTable::ResidentWindow& r : FunctionTable().ResidentWindows())
+    if (r.whenNeeded && r.name == name) return MakeResidentWindow(r);
+  return nullptr;
 }
 
 bool TMainForm::CheckMenuRole(const AnsiString& role, const AnsiString& functionCode) {

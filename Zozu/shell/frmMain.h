@@ -30,7 +30,7 @@ class THttpClient;
 class TLoginForm;
 class TPullThread;
 class TStatusLamp;
-class TFunctionTable;
+#include "Functions.h"
 
 struct Person_Info {
   AnsiString Text;
@@ -76,6 +76,7 @@ class TMainForm : public QMainWindow, public TWindowListHost {
   void AfterLogin();
   void LoadInitData();
   void CreateResidentWindows();
+  QWidget* MakeResidentWindow(const TFunctionTable::ResidentWindow& r);
   void BuildMenuFromXml(const AnsiString& menuXml);
   bool CheckMenuRole(const AnsiString& role, const AnsiString& functionCode);
   QMenu* GetMenuByCaption(const AnsiString& caption) const;
@@ -91,7 +92,10 @@ class TMainForm : public QMainWindow, public TWindowListHost {
   void EnableFunction(const AnsiString& code);
   void DisableFunction(const AnsiString& code);
   void DispatchFunctionCode(const AnsiString& code);
-  QWidget* ResidentWindow(const AnsiString& name) const;
+  // A resident window of this login, made now if it is made when first needed.
+  QWidget* ResidentWindow(const AnsiString& name);
+  // A resident window of this login if it has been made, never making one.
+  QWidget* MadeResidentWindow(const AnsiString& name) const;
   void HandleSysTimer(const AnsiString& t);
   void HandleNetStatus(const AnsiString& text);
   // ---- The live terminal: pushes, trading state, lamps, timers.

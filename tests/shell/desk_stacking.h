@@ -103,7 +103,7 @@ inline bool MappedOnScreen(QWidget* w) {
 inline std::vector<QWidget*> ShownResidents(TMainForm& form) {
   std::vector<QWidget*> out;
   for (const TFunctionTable::ResidentWindow& r : FunctionTable().ResidentWindows())
-    if (QWidget* w = form.ResidentWindow(r.name); w && !AboveDesk(w) && w->isVisible() && !w->isMinimized())
+    if (QWidget* w = form.MadeResidentWindow(r.name); w && !AboveDesk(w) && w->isVisible() && !w->isMinimized())
       out.push_back(w);
   return out;
 }
