@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "BaseData.h"
 #include "HttpClient.h"
@@ -14,14 +15,16 @@
 #include "exsim.h"
 
 // Starts the simulator for user; tune sets up commands before the server starts. quiet
-// receives the recorder of the message boxes.
+// receives the recorder of the message boxes. scenario: the folder of the scenario served (a
+// test's edited copy), else the default one.
 inline std::unique_ptr<exsim::Server> StartWindowSim(const char* user, std::unique_ptr<ScopedMessageRecorder>& quiet,
-                                                     const std::function<void(exsim::Server&)>& tune = {}) {
+                                                     const std::function<void(exsim::Server&)>& tune = {},
+                                                     const std::string& scenario = {}) {
   ResetClientSettings();
   quiet = std::make_unique<ScopedMessageRecorder>();
   exsim::Options o;
   o.date = "scenario";  // the day the scenario is written for: its dates as they stand
-  o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
+  o.scenarioDir = scenario.empty() ? std::string(EXSIM_DEFAULT_SCENARIO) : scenario;
   o.startPushGenerator = false;
   auto sim = std::make_unique<exsim::Server>(o);
   if (tune) tune(*sim);
