@@ -31,7 +31,7 @@ class AdminTest : public ::testing::Test {
   // terminal asks for it after its login (his trader, type, participant, the system status...).
   void Start(const char* user) {
     Stop();
-    sim = StartWindowSim(user, boxes, {}, scenario);
+    sim = StartWindowSim(user, boxes);
     me = sim->scenario().FindTrader(user);
     ASSERT_NE(me, nullptr);
     for (auto& t : InitData.Texts) t.clear();
@@ -52,8 +52,6 @@ class AdminTest : public ::testing::Test {
   }
   AnsiString LastCmd() const { return sim->TradersRequests().back().cmd; }
 
-  // The folder of a scenario copy the fixture edited for the day's start; empty: the default.
-  std::string scenario;
   std::unique_ptr<exsim::Server> sim;
   std::unique_ptr<ScopedMessageRecorder> boxes;
   const exsim::Trader* me = nullptr;

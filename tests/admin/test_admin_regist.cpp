@@ -1,17 +1,15 @@
-// The trader modification through its window, handed its trader by the trader list: the
-// checks as a table, the 1043 text, the reload of the list and a refused change.
+// The trader modification through its window, handed its trader by the trader list opened from
+// the menu of the logged-in terminal: the checks as a table, the 1043 text, the reload of the
+// list and a refused change.
 #include <QApplication>
 #include <QClipboard>
 #include <QDate>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <filesystem>
 
 #include "Controls.h"
 #include "Frmtradermanage.h"
 #include "Frmtraderregist.h"
-#include "admin_fixture.h"
+#include "admin_terminal.h"
 #include "codec.h"
 #include "trader_input.h"
 #include "grid_input.h"
@@ -28,20 +26,25 @@ void PasteInto(QWidget* edit, const QString& text) {
   QApplication::clipboard()->clear();
 }
 
-class TraderRegist : public AdminTest {
+class TraderRegist : public AdminTerminalTest {
  protected:
   void TearDown() override {
     if (WindowManager)
       for (const char* key : {TTraderRegistForm::Key, TTraderManageForm::Key})
         if (QWidget* w = WindowManager->GetWindow(key)) delete w;
-    AdminTest::TearDown();
+    AdminTerminalTest::TearDown();
   }
   TTraderManageForm* List() {
     return qobject_cast<TTraderManageForm*>(WindowManager->GetWindow(TTraderManageForm::Key));
   }
+  // The trader list from the menu, once.
+  TTraderManageForm* OpenList() {
+    if (!List()) Open<TTraderManageForm>("JYYGL", TTraderManageForm::Key);
+    return List();
+  }
   // Opens the list and hands trader over to the modification window.
   TTraderRegistForm* Modify(const AnsiString& trader) {
-    if (!List()) OpenOrActivateWindow(TTraderManageForm::Key, [] { return static_cast<QWidget*>(new TTraderManageForm()); });
+    if (!OpenList()) return nullptr;
     EXPECT_TRUE(gridinput::ClickKey(List()->Grid, trader));
     EXPECT_TRUE(traderinput::Click(List()->Button("TeButton1")));  // 修改
     return qobject_cast<TTraderRegistForm*>(WindowManager->GetWindow(TTraderRegistForm::Key));
@@ -98,23 +101,17 @@ TEST_F(TraderRegist, FilledFromTheRowAndSentAs1043ThenTheListReloads) {
 // The day begins with a certificate ID between blanks in a trader's record.
 class TraderRegistOfABlankedCertificate : public TraderRegist {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(copy.isValid());
-    scenario = copy.path().toStdString() + "/scenario";
-    std::filesystem::copy(EXSIM_DEFAULT_SCENARIO, scenario, std::filesystem::copy_options::recursive);
+  void Configure(exsim::Options&) override {
     scenariocopy::EditTable(scenario, "admintraders", [](exsim::Table& t) {
       (*scenariocopy::RowWith(t, "TRADERID", "T10103"))[t.Column("CERTID")] = "  CERT10103  ";
     });
-    TraderRegist::SetUp();
   }
-  QTemporaryDir copy;
 };
 
 // The list's own load keeps the blanks; its reload after a save trims CERTID as every other
 // value, and the save went through (the record holds no reserved character).
 TEST_F(TraderRegistOfABlankedCertificate, TheListKeepsTheBlanksItsReloadAfterASaveTrimsThem) {
-  OpenOrActivateWindow(TTraderManageForm::Key, [] { return static_cast<QWidget*>(new TTraderManageForm()); });
-  ASSERT_NE(List(), nullptr);
+  ASSERT_NE(OpenList(), nullptr);
   ASSERT_TRUE(gridinput::ClickKey(List()->Grid, "T10103"));
   const AnsiString kept = GetRootAttribute(List()->SelectedRecord(), "CERTID", "");
   EXPECT_EQ(kept.substr(0, 2), "  ");

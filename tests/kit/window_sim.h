@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <memory>
-#include <string>
 
 #include "BaseData.h"
 #include "HttpClient.h"
@@ -15,16 +14,14 @@
 #include "exsim.h"
 
 // Starts the simulator for user; tune sets up commands before the server starts. quiet
-// receives the recorder of the message boxes. scenario: the folder of the scenario served (a
-// test's edited copy), else the default one.
+// receives the recorder of the message boxes.
 inline std::unique_ptr<exsim::Server> StartWindowSim(const char* user, std::unique_ptr<ScopedMessageRecorder>& quiet,
-                                                     const std::function<void(exsim::Server&)>& tune = {},
-                                                     const std::string& scenario = {}) {
+                                                     const std::function<void(exsim::Server&)>& tune = {}) {
   ResetClientSettings();
   quiet = std::make_unique<ScopedMessageRecorder>();
   exsim::Options o;
   o.date = "scenario";  // the day the scenario is written for: its dates as they stand
-  o.scenarioDir = scenario.empty() ? std::string(EXSIM_DEFAULT_SCENARIO) : scenario;
+  o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
   o.startPushGenerator = false;
   auto sim = std::make_unique<exsim::Server>(o);
   if (tune) tune(*sim);
