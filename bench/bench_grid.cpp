@@ -443,6 +443,19 @@ void BM_GridBuildColumns(benchmark::State& state) {
 }
 BENCHMARK(BM_GridBuildColumns)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond);
 
+// A grid made and let go, as a login makes about fifty (the resident windows, the inboxes):
+// the cost that is the grid's own, before any definition or record.
+void BM_GridConstruction(benchmark::State& state) {
+  QWidget window;
+  { TXMLGrid first(&window); }  // what a process loads once is loaded before the timing
+  TimedMs(state, [&] {
+    auto* grid = new TXMLGrid(&window);
+    benchmark::DoNotOptimize(grid);
+    delete grid;
+  });
+}
+BENCHMARK(BM_GridConstruction)->Unit(benchmark::kMicrosecond);
+
 size_t HeapInUse() {
   struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <string_view>
 
 #include "DeskFont.h"
@@ -33,6 +34,35 @@ using namespace xmlgrid;
 
 // ---------------------------------------------------------------------------------------------
 // Construction
+
+namespace {
+
+// The sort and indicator pictures of the module, read from it once a process: every grid shares
+// them. A module that fails to give them all is asked again by the next grid, which shows the
+// failure as the first did.
+std::vector<QPixmap> SortPictures(const QString& module) {
+  static auto* loaded = new std::map<QString, std::vector<QPixmap>>;  // lives as long as the process
+  if (auto it = loaded->find(module); it != loaded->end()) return it->second;
+  std::vector<QPixmap> pictures;
+  try {
+    const char* names[] = {"sort_desc", "sort_asc", "indicator"};
+    for (const char* name : names) {
+      QImage bitmap;
+      LoadBitmapResource(module, bitmap, name, "bmp");
+      if (bitmap.isNull()) return {};
+      QPixmap picture = QPixmap::fromImage(bitmap);
+      picture.setMask(picture.createMaskFromColor(QColor(0xC0, 0xC0, 0xC0)));
+      pictures.push_back(picture);
+    }
+  } catch (const std::exception&) {
+    CurrentMessageService().Show(nullptr, "load Tressel.dll error!", "error", MessageKind::Plain);
+    return {};
+  }
+  loaded->emplace(module, pictures);
+  return pictures;
+}
+
+}  // namespace
 
 TXMLGrid::TXMLGrid(QWidget* owner) : QWidget(owner) {
   UsePlainToolTips();  // a cell's text as its hint
@@ -65,24 +95,7 @@ TXMLGrid::TXMLGrid(QWidget* owner) : QWidget(owner) {
   MemoButton->hide();
   connect(MemoButton, &QPushButton::clicked, this, [this] { MemoButtonClick(); });
 
-  const QString module = TresselModule();
-  try {
-    const char* names[] = {"sort_desc", "sort_asc", "indicator"};
-    for (const char* name : names) {
-      QImage bitmap;
-      LoadBitmapResource(module, bitmap, name, "bmp");
-      if (bitmap.isNull()) {
-        SortImages.clear();
-        break;
-      }
-      QPixmap picture = QPixmap::fromImage(bitmap);
-      picture.setMask(picture.createMaskFromColor(QColor(0xC0, 0xC0, 0xC0)));
-      SortImages.push_back(picture);
-    }
-  } catch (const std::exception&) {
-    SortImages.clear();
-    CurrentMessageService().Show(nullptr, "load Tressel.dll error!", "error", MessageKind::Plain);
-  }
+  SortImages = SortPictures(TresselModule());
   resize(320, 120);
 }
 

@@ -16,6 +16,7 @@
 #include "XmlGrid.h"
 #include "admin_terminal.h"
 #include "modal.h"
+#include "post_as.h"
 #include "trader_input.h"
 
 namespace {
@@ -116,42 +117,43 @@ TEST_F(FirmAccounts, OtherRolesOnlyLook) {
 
 TEST_F(FirmAccounts, DeleteAfterItsQuestionAndTheTargetAfterARequery) {
   TAccountManageNextDayForm& f = Open();
-  ASSERT_TRUE(Click("11002", "A101000002"));
+  // A pair still listed after the query stays the target under its new number: the firm's
+  // other terminal deletes the pair listed before it meanwhile.
+  ASSERT_TRUE(Click("11003", "A101000001"));
+  EXPECT_EQ(GetRootAttribute(f.Target(), "SEQUENCENO", ""), "2");
+  ASSERT_EQ(PostAs(*sim, sim->OpenSession("xuser"), "1039", "101~11002~A101000002~N",
+                   "/zori/logic/maintain/MaintainServlet.zq"),
+            "OK");
+  EXPECT_TRUE(traderinput::Click(f.Button("BtnQuery")));
+  ASSERT_EQ(f.Grid->ShownCount, 2);
+  EXPECT_EQ(GetRootAttribute(f.Target(), "ACCOUNT_ID", ""), "A101000001");
+  EXPECT_EQ(GetRootAttribute(f.Target(), "SEAT_ID", ""), "11003");
+  EXPECT_EQ(GetRootAttribute(f.Target(), "SEQUENCENO", ""), "1");
+  EXPECT_TRUE(Enabled("BtnDelete"));
+  const size_t others = sim->RequestsOf("1039").size();  // the other terminal's
   {
     // Return answers the question No, its preselected answer.
     KeysOnBoxes keys({Qt::Key_Return});
     EXPECT_TRUE(traderinput::Click(f.Button("BtnDelete")));
     ASSERT_TRUE(Until([&] { return !keys.seen.empty() && QApplication::activeModalWidget() == nullptr; }));
-    EXPECT_TRUE(sim->RequestsOf("1039").empty());
+    EXPECT_EQ(sim->RequestsOf("1039").size(), others);
     ASSERT_EQ(keys.seen.size(), 1u);
     EXPECT_EQ(keys.seen[0], std::make_pair(AnsiString("是否删除？"), AnsiString("删除确认")));
-    EXPECT_EQ(f.Grid->ShownCount, 3);
+    EXPECT_EQ(f.Grid->ShownCount, 2);
   }
   {
     // 是(&Y) by its letter, then the success box with Return.
     KeysOnBoxes keys({Qt::Key_Y, Qt::Key_Return});
     EXPECT_TRUE(traderinput::Click(f.Button("BtnDelete")));
     ASSERT_TRUE(Until([&] { return keys.seen.size() == 2u && QApplication::activeModalWidget() == nullptr; }));
-    ASSERT_EQ(sim->RequestsOf("1039").size(), 1u);
-    EXPECT_EQ(sim->RequestsOf("1039").back().msg, "101~11002~A101000002~N");
+    ASSERT_EQ(sim->RequestsOf("1039").size(), others + 1);
+    EXPECT_EQ(sim->RequestsOf("1039").back().msg, "101~11003~A101000001~N");
     EXPECT_EQ(keys.seen[1].first, "提交成功!");
   }
   // The deleted pair is gone: nothing is the target of 删除 any more.
-  EXPECT_EQ(f.Grid->ShownCount, 2);
+  EXPECT_EQ(f.Grid->ShownCount, 1);
   EXPECT_TRUE(f.Target().empty());
   EXPECT_FALSE(Enabled("BtnDelete"));
-  // A pair still listed after the query stays the target under its new number.
-  ASSERT_TRUE(Click("11003", "A101000001"));
-  EXPECT_EQ(GetRootAttribute(f.Target(), "SEQUENCENO", ""), "1");
-  sim->WithTable("firmaccounts", [](exsim::Table* t) {
-    t->rows.insert(t->rows.begin(), std::vector<AnsiString>{"101", "A101000009", "11009", "N"});
-  });
-  EXPECT_TRUE(traderinput::Click(f.Button("BtnQuery")));
-  EXPECT_EQ(f.Grid->ShownCount, 3);
-  EXPECT_EQ(GetRootAttribute(f.Target(), "ACCOUNT_ID", ""), "A101000001");
-  EXPECT_EQ(GetRootAttribute(f.Target(), "SEAT_ID", ""), "11003");
-  EXPECT_EQ(GetRootAttribute(f.Target(), "SEQUENCENO", ""), "2");
-  EXPECT_TRUE(Enabled("BtnDelete"));
   // A market-maker pair is refused by the server as well.
   (*boxes)->Clear();
   ASSERT_TRUE(Click("11001", "A101000001"));

@@ -1,31 +1,50 @@
-// The trader modification through its window, handed its trader by the trader list: the
-// checks as a table, the 1043 text, the reload of the list and a refused change.
+// The trader modification through its window, handed its trader by the trader list opened from
+// the menu of the logged-in terminal: the checks as a table, the 1043 text, the reload of the
+// list and a refused change.
+#include <QApplication>
+#include <QClipboard>
 #include <QDate>
+#include <QTest>
 
 #include "Controls.h"
 #include "Frmtradermanage.h"
 #include "Frmtraderregist.h"
-#include "admin_fixture.h"
+#include "admin_terminal.h"
 #include "codec.h"
 #include "trader_input.h"
 #include "grid_input.h"
+#include "scenario_copy.h"
 
 namespace {
 
-class TraderRegist : public AdminTest {
+// Text pasted over what an edit holds, from the clipboard with Ctrl+V, as a trader pastes it;
+// the clipboard is left empty.
+void PasteInto(QWidget* edit, const QString& text) {
+  QApplication::clipboard()->setText(text);
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  QApplication::clipboard()->clear();
+}
+
+class TraderRegist : public AdminTerminalTest {
  protected:
   void TearDown() override {
     if (WindowManager)
       for (const char* key : {TTraderRegistForm::Key, TTraderManageForm::Key})
         if (QWidget* w = WindowManager->GetWindow(key)) delete w;
-    AdminTest::TearDown();
+    AdminTerminalTest::TearDown();
   }
   TTraderManageForm* List() {
     return qobject_cast<TTraderManageForm*>(WindowManager->GetWindow(TTraderManageForm::Key));
   }
+  // The trader list from the menu, once.
+  TTraderManageForm* OpenList() {
+    if (!List()) Open<TTraderManageForm>("JYYGL", TTraderManageForm::Key);
+    return List();
+  }
   // Opens the list and hands trader over to the modification window.
   TTraderRegistForm* Modify(const AnsiString& trader) {
-    if (!List()) OpenOrActivateWindow(TTraderManageForm::Key, [] { return static_cast<QWidget*>(new TTraderManageForm()); });
+    if (!OpenList()) return nullptr;
     EXPECT_TRUE(gridinput::ClickKey(List()->Grid, trader));
     EXPECT_TRUE(traderinput::Click(List()->Button("TeButton1")));  // 修改
     return qobject_cast<TTraderRegistForm*>(WindowManager->GetWindow(TTraderRegistForm::Key));
@@ -51,9 +70,9 @@ TEST_F(TraderRegist, FilledFromTheRowAndSentAs1043ThenTheListReloads) {
   EXPECT_FALSE(w->TRADERID->isEnabled());
   EXPECT_TRUE(w->TEditPwd->isHidden());
   // No password: the record's digest; CERTID padded to 40; a pasted line break removed.
-  w->NAME->setText(QStringLiteral(u"张\n三丰"));
-  w->LBCBTRADERSTATUS->SetText("暂停");
-  w->ADDRESS->SetText("上海市东方路1号");  // the reserved double quotes taken out
+  PasteInto(w->NAME, QStringLiteral(u"张\n三丰"));
+  EXPECT_TRUE(traderinput::ChooseInBox(w->LBCBTRADERSTATUS, "暂停"));
+  traderinput::TypeInto(w->ADDRESS, std::string("上海市东方路1号"));
   // The change's day is the computer's own (not the exchange's): the day it is as the trader
   // commits, the one before or after the click should midnight fall between.
   const QDate before = QDate::currentDate();
@@ -77,27 +96,33 @@ TEST_F(TraderRegist, FilledFromTheRowAndSentAs1043ThenTheListReloads) {
   EXPECT_EQ(GetRootAttribute(List()->SelectedRecord(), "NAME", ""), "张三丰");
   EXPECT_EQ(GetRootAttribute(List()->SelectedRecord(), "LBCBTRADERSTATUS", ""), "暂停");
   EXPECT_FALSE(w->isVisible());
-  // The reload trims CERTID as every other value (the list's own load keeps its blanks).
-  sim->WithTable("admintraders", [](exsim::Table* t) {
-    for (auto& row : t->rows)
-      if (row[t->Column("TRADERID")] == "T10103") row[t->Column("CERTID")] = "  CERT10103  ";
-  });
-  w = Modify("T10103");
-  ASSERT_NE(w, nullptr);
-  EXPECT_TRUE(traderinput::Click(w->TeButton1));
-  ASSERT_TRUE(gridinput::ClickKey(List()->Grid, "T10103"));
-  EXPECT_EQ(GetRootAttribute(List()->SelectedRecord(), "CERTID", ""), "CERT10103");
-  // the save went through (the record holds no reserved character); blanks once more for the
-  // list's own load
-  sim->WithTable("admintraders", [](exsim::Table* t) {
-    for (auto& row : t->rows)
-      if (row[t->Column("TRADERID")] == "T10103") row[t->Column("CERTID")] = "  CERT10103  ";
-  });
-  List()->Refresh();
+}
+
+// The day begins with a certificate ID between blanks in a trader's record.
+class TraderRegistOfABlankedCertificate : public TraderRegist {
+ protected:
+  void Configure(exsim::Options&) override {
+    scenariocopy::EditTable(scenario, "admintraders", [](exsim::Table& t) {
+      (*scenariocopy::RowWith(t, "TRADERID", "T10103"))[t.Column("CERTID")] = "  CERT10103  ";
+    });
+  }
+};
+
+// The list's own load keeps the blanks; its reload after a save trims CERTID as every other
+// value, and the save went through (the record holds no reserved character).
+TEST_F(TraderRegistOfABlankedCertificate, TheListKeepsTheBlanksItsReloadAfterASaveTrimsThem) {
+  ASSERT_NE(OpenList(), nullptr);
   ASSERT_TRUE(gridinput::ClickKey(List()->Grid, "T10103"));
   const AnsiString kept = GetRootAttribute(List()->SelectedRecord(), "CERTID", "");
   EXPECT_EQ(kept.substr(0, 2), "  ");
   EXPECT_EQ(Trim(kept), "CERT10103");
+  TTraderRegistForm* w = Modify("T10103");
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(traderinput::Click(w->TeButton1));
+  EXPECT_EQ(sim->TradersRequests().back().cmd, "3010101");
+  EXPECT_FALSE(w->isVisible());
+  ASSERT_TRUE(gridinput::ClickKey(List()->Grid, "T10103"));
+  EXPECT_EQ(GetRootAttribute(List()->SelectedRecord(), "CERTID", ""), "CERT10103");
 }
 
 TEST_F(TraderRegist, ChecksStopTheCommit) {
@@ -120,19 +145,18 @@ TEST_F(TraderRegist, ChecksStopTheCommit) {
   };
   TTraderRegistForm* w = Modify("T10103");
   ASSERT_NE(w, nullptr);
-  w->ADDRESS->SetText("上海市南京路");
   const size_t sent = sim->TradersRequests().size();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     Modify("T10103");  // refilled for each case; the password entries stay
-    w->ADDRESS->SetText("上海市南京路");
-    w->findChild<TbsSkinEdit*>(c.field)->SetText(c.value);
+    traderinput::TypeInto(w->ADDRESS, std::string("上海市南京路"));
+    traderinput::TypeInto(w->findChild<TbsSkinEdit*>(c.field), std::string(c.value));
     // 设置密码 opens the password entries, 取消 (shown while they are) closes them.
     if (c.password || w->TEditPwd->isVisible()) ASSERT_TRUE(traderinput::Click(c.password ? w->BtPwd : w->BtCancelPwd));
     EXPECT_EQ(w->TEditPwd->isVisible(), c.password);
     if (c.password) {
-      w->TEditPwd->SetText(c.pw);
-      w->TEditPwdRepeat->SetText(c.repeat);
+      traderinput::TypeInto(w->TEditPwd, std::string(c.pw));
+      traderinput::TypeInto(w->TEditPwdRepeat, std::string(c.repeat));
     }
     (*boxes)->Clear();
     EXPECT_TRUE(traderinput::Click(w->TeButton1));
@@ -147,14 +171,14 @@ TEST_F(TraderRegist, ANewPasswordGoesAsItsDigestAndARefusalKeepsTheWindow) {
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(traderinput::Click(w->BtPwd));
   EXPECT_FALSE(w->TEditPwd->isHidden());
-  w->TEditPwd->SetText("secret");  // exactly the minimum length
-  w->TEditPwdRepeat->SetText("secret");
+  traderinput::TypeInto(w->TEditPwd, std::string("secret"));  // exactly the minimum length
+  traderinput::TypeInto(w->TEditPwdRepeat, std::string("secret"));
   EXPECT_TRUE(traderinput::Click(w->TeButton1));
   EXPECT_EQ(Row("T10104", "CODE"), exsim::Md5Hex("secret"));
   // Refused by the server: shown, the list reloaded, the entries kept.
   sim->RegisterCommand("1043", [](exsim::Call&) { return exsim::Reply::AppError("E", "拒绝"); }, "MaintainServlet");
   w = Modify("T10103");
-  w->NAME->SetText("新名字");
+  traderinput::TypeInto(w->NAME, std::string("新名字"));
   (*boxes)->Clear();
   EXPECT_TRUE(traderinput::Click(w->TeButton1));
   EXPECT_EQ(Texts().size(), 1u);

@@ -3,7 +3,9 @@
 // field, the figure typed, a click on 确定) or with the keys alone (Tab to the field, the figure
 // typed, Alt+O). Either way the field left runs its exit handler before the commit, so the same
 // request goes out with the rate, the interest and the amount worked out from each other, and
-// the counterparty quser (firm 102) finds it in his inbox with those figures.
+// the counterparty quser (firm 102) finds it in his inbox with those figures. The declarations
+// quser makes as the repo side (the termination, the pledge release, the exchange, the
+// rollover) zuser answers from his inboxes, each party in its place.
 #include <QAction>
 #include <QApplication>
 #include <QTest>
@@ -12,8 +14,8 @@
 
 #include <string>
 
+#include "PostTradeConfirm.h"
 #include "frmMaturityConfirm.h"
-#include "frmTerminationConfirm.h"
 #include "frmSFTerminationManage.h"
 #include "frmSFTerminationManageAdd.h"
 #include "frmTerminationManage.h"
@@ -39,7 +41,9 @@ std::string Named(const ::testing::TestParamInfo<Entered>& p) {
   return std::string(p.param.way == Way::Mouse ? "Mouse" : "Keys") + (p.param.typed == Typed::Rate ? "Rate" : "Amount");
 }
 
-class TerminationEntered : public TwoFirmsTest, public ::testing::WithParamInterface<Entered> {
+// zuser at the terminal, quser of the other firm in his own session; the managers, entries and
+// answer forms reached with the mouse.
+class AgreementRepoOfTwoFirms : public TwoFirmsTest {
  protected:
   void SetUp() override {
     TwoFirmsTest::SetUp();
@@ -98,6 +102,11 @@ class TerminationEntered : public TwoFirmsTest, public ::testing::WithParamInter
   // declaration's number into request. Null when a step failed.
   template <class W>
   W* AnswerFromInbox(const char* code, const char* inboxClass, const char* execNo, AnsiString& request) {
+    return qobject_cast<W*>(AnswerFromInbox(code, inboxClass, W::Key, execNo, request));
+  }
+  // The same for the answer form of the window key answerKey.
+  TPostTradeConfirm* AnswerFromInbox(const char* code, const char* inboxClass, const AnsiString& answerKey,
+                                     const char* execNo, AnsiString& request) {
     QAction* item = form->GetMenuByKey(code);
     EXPECT_NE(item, nullptr) << code;
     if (item == nullptr || !ClickMenuItem(form->menuBar(), item)) return nullptr;
@@ -110,7 +119,7 @@ class TerminationEntered : public TwoFirmsTest, public ::testing::WithParamInter
     })) << execNo;
     EXPECT_TRUE(gridinput::ClickKey(inbox->Grid, request));
     QTest::mouseClick(inbox->Button("TeThemeButton2"), Qt::LeftButton);
-    auto* answer = qobject_cast<W*>(WindowManager->GetWindow(W::Key));
+    auto* answer = qobject_cast<TPostTradeConfirm*>(WindowManager->GetWindow(answerKey));
     if (answer == nullptr) return nullptr;
     answer->activateWindow();
     EXPECT_TRUE(Until([&] { return answer->isActiveWindow(); }));
@@ -130,6 +139,8 @@ class TerminationEntered : public TwoFirmsTest, public ::testing::WithParamInter
     return f;
   }
 };
+
+class TerminationEntered : public AgreementRepoOfTwoFirms, public ::testing::WithParamInterface<Entered> {};
 
 // 50001: zuser the repo side of 10,000,000.00 dealt 2023-12-01 with quser, terminated on the
 // exchange's day 2024-01-02, 32 days: 3.5 % gives 30,684.93 of interest and 10,030,684.93 to
@@ -286,47 +297,83 @@ TEST_F(RolloverAnswered, TheRenewedContractStandsOnTheNewAccount) {
   }
 }
 
-// 50002: quser's repo of 600,000.00 on zuser's money (019001) dealt 2023-12-20. quser, the repo
-// side, declares its early termination; zuser, the reverse side, opens the confirmation from his
-// inbox with the mouse: his own trader, account and unit stand as his own, quser's trader and
-// firm as the counterparty, the direction his own (逆回购), and 确认 sends his account and unit.
-class TerminationAnswered : public TerminationEntered {};
+// The declarations of quser, the repo side, on an agreement repo of zuser's money: quser (102)
+// repo side on B102000001 / 12001, zuser (101) reverse side on A101000001 / 11001, as the
+// scenario deals 50002 (019001 and 122001, dealt 2023-12-20) and 50021 (019002, dealt
+// 2023-12-26 for 7 days, due today). zuser opens each answer from its inbox with the mouse:
+// his own trader, account and unit stand as his own, quser's trader and firm as the
+// counterparty, the direction his own (逆回购), the bond the declaration names, and 确认 sends
+// that bond with his unit and account.
+struct Declared {
+  const char* name;
+  const char *declare, *declaration;     // quser's request
+  const char *menu, *inbox, *answerKey;  // zuser's inbox and its answer form
+  const char *execNo, *execDate;         // the contract
+  const char *bond, *bondField, *accountField, *confirm;  // the answer's bond and own account
+};
 
-TEST_F(TerminationAnswered, TheReverseSideConfirmsWithEachPartyInItsPlace) {
+const Declared kDeclared[] = {
+    {"Termination", "1159", "019001~20231220~50002~481183.56~T10101~B~B102000001~12001~~20240102~13~13~3~~~",
+     "HGTERMINATIONCONFIRM", "TTerminationConfirmManage", "TerminationConfirm", "50002", "20231220", "019001",
+     "edtBondID", "edtAccountID", "1161"},
+    {"PledgeRelease", "1151", "019001~20231220~50002~902219.18~T10101~B~B102000001~12001~解除质押~~",
+     "HGRELIEVECONFIRM", "TRelievePledgeConfirmManage", "PledgeConfirm", "50002", "20231220", "019001", "edtBondID",
+     "edtAccountID", "1153"},
+    // the new bond in place of the pledged ones
+    {"Exchange", "1155",
+     "019002~20231220~50002~902219.18~T10101~B~B102000001~12001~换券~1200~80~1200000~900000.00~~",
+     "HGEXCHANGECONFIRM", "TExchangeQuoteConfirmManage", "ExchangeConfirm", "50002", "20231220", "019002",
+     "edtNBondID", "edtAccountID", "1157"},
+    // the same reverse side ("N"): his account and unit are the contract's
+    {"Rollover", "1147",
+     "019002~20231226~50021~B~3~7~T10101~B102000001~12001~20240102~20240109~20240109~7~640000~640368.22~368.22~"
+     "331.40~80~N~续做~~南山银行~",
+     "HGCONTINUECONFIRM", "TMaturityConfirmManage", "MaturityConfirm", "50021", "20231226", "019002", "edtBondID",
+     "ACCOUNTID", "1149"},
+};
+
+class DeclarationAnswered : public AgreementRepoOfTwoFirms, public ::testing::WithParamInterface<Declared> {};
+
+TEST_P(DeclarationAnswered, TheReverseSideAnswersWithEachPartyInItsPlace) {
+  const Declared& d = GetParam();
   const exsim::Trader* z = sim->scenario().FindTrader("zuser");
   const exsim::Trader* q = sim->scenario().FindTrader("quser");
   ASSERT_NE(z, nullptr);
   ASSERT_NE(q, nullptr);
   const exsim::Participant* qFirm = sim->scenario().FindParticipant(q->participant);
   ASSERT_NE(qFirm, nullptr);
-  // The contract's parties as the scenario deals it: quser on B102000001 / 12001, zuser on
-  // A101000001 / 11001.
-  EXPECT_EQ(other->Post("1159", "019001~20231220~50002~481183.56~" + std::string(z->id) +
-                                    "~B~B102000001~12001~~20240102~13~13~3~~~"),
-            "");
+  ASSERT_EQ(other->Post(d.declare, d.declaration), "");
   AnsiString request;
-  auto* answer =
-      AnswerFromInbox<TTerminationConfirm>("HGTERMINATIONCONFIRM", "TTerminationConfirmManage", "50002", request);
+  TPostTradeConfirm* answer = AnswerFromInbox(d.menu, d.inbox, d.answerKey, d.execNo, request);
   ASSERT_NE(answer, nullptr);
+  auto text = [&](QWidget* w) {
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    return edit ? Trim(ToGbk(edit->text())) : AnsiString("(no field)");
+  };
   struct Shown {
     const char* what;
-    TbsSkinEdit* edit;
+    QWidget* edit;
     AnsiString expected;
   } shown[] = {
       {"own trader", answer->edtTradeID, z->id},
       {"own trader's name", answer->edtTradeName, z->name},
-      {"own account", answer->edtAccountID, "A101000001"},
+      {"own account", answer->Field(d.accountField), "A101000001"},
       {"own unit", answer->edtFirmID, "11001"},
       {"counterparty trader", answer->edtOppTrader, q->id},
       {"counterparty trader's name", answer->edtOppName, q->name},
       {"counterparty firm", answer->edtOppCompany, qFirm->name},
       {"direction", answer->edtDir, "逆回购"},
-      {"bond", answer->edtBondID, "019001"},
+      {"bond", answer->Field(d.bondField), d.bond},
   };
-  for (const Shown& f : shown) EXPECT_EQ(Trim(f.edit->Text()), f.expected) << f.what;
+  for (const Shown& f : shown) EXPECT_EQ(text(f.edit), f.expected) << f.what;
+  const AnsiString pledgee = d.accountField == std::string("ACCOUNTID") ? text(answer->Field("edtMortgage")) : "";
   QTest::mouseClick(answer->btn_commit, Qt::LeftButton);
-  EXPECT_EQ(SentOnce("1161"), "019001~11001~A101000001~" + request + "~S~~20231220~50002~~");
+  EXPECT_EQ(SentOnce(d.confirm), AnsiString(d.bond) + "~11001~A101000001~" + request + "~S~" + pledgee + "~" +
+                                     d.execDate + "~" + d.execNo + "~~");
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DeclarationAnswered, ::testing::ValuesIn(kDeclared),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Ways, TerminationEntered,
                          ::testing::Values(Entered{Way::Mouse, Typed::Rate}, Entered{Way::Keys, Typed::Rate},

@@ -194,10 +194,11 @@ void Newcomer::Check(const char* user, const char* pwd, char type) {
 
   for (const auto& [code, action] : entries) {
     if (code == "XTTC") continue;  // the exit
+    if (action->menu()) continue;   // a submenu's title opens its entries, each walked itself
     SCOPED_TRACE(code);
     const std::set<QWidget*> before = OpenWindows(form.get());
     const size_t boxesBefore = boxes->Boxes().size();
-    action->trigger();
+    EXPECT_TRUE(ClickMenuItem(form->menuBar(), action));
     QCoreApplication::processEvents();
     std::set<QWidget*> opened;
     for (QWidget* w : OpenWindows(form.get()))

@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 
 #include "gbk.h"
+#include "menu_click.h"
 #include "wait.h"
 
 namespace traderinput {
@@ -153,15 +154,10 @@ inline void Leave(QWidget* field) {
   QApplication::sendEvent(field, &out);
 }
 
-// Chooses a menu item of the main window (its action, as a click on it or its shortcut triggers
-// it); fails when the trader's menu does not offer it.
+// Chooses a menu item of a window's menu bar with the mouse, through the menus that hold it;
+// fails when the trader's menu does not offer it.
 inline ::testing::AssertionResult Choose(QAction* item) {
-  if (!item) return ::testing::AssertionFailure() << "the menu has no such item";
-  if (!item->isVisible() || !item->isEnabled())
-    return ::testing::AssertionFailure() << "menu item " << item->text().toStdString() << " is "
-                                         << (item->isEnabled() ? "hidden" : "disabled");
-  item->trigger();
-  return ::testing::AssertionSuccess();
+  return ClickMenuItem(item ? MenuBarOf(item) : nullptr, item);
 }
 
 // The menu of the bar whose title holds caption (u"窗口" for 窗口(W)); null when the bar has none.
