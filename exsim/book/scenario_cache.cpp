@@ -83,9 +83,16 @@ void EachFileOf(const std::string& folder, const std::function<void(const std::s
   for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
     if (it->is_regular_file(ec)) files.push_back(it->path());
   std::sort(files.begin(), files.end());
+  std::string bytes;
   for (const fs::path& f : files) {
+    // read whole, at the size the file has (a file that changes meanwhile gives what it holds)
     std::ifstream in(f, std::ios::binary);
-    fn(f.lexically_relative(folder).generic_string(), std::string(std::istreambuf_iterator<char>(in), {}));
+    const std::uintmax_t size = fs::file_size(f, ec);
+    bytes.resize(ec ? 0 : static_cast<size_t>(size));
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    if (in) bytes.append(std::istreambuf_iterator<char>(in), {});  // grown since its size was read
+    fn(f.lexically_relative(folder).generic_string(), bytes);
   }
 }
 
