@@ -70,9 +70,9 @@ const std::vector<std::string> kDealColumns = {
 
 void RegisterRefDataCommands(Exchange& server) {
   // Each security's close and weighted average price of the day before, as the market's history
-  // states them.
+  // states them (written at an earlier start on this scenario already, when restated).
   std::map<AnsiString, std::pair<AnsiString, AnsiString>> previous;
-  const Table securities = server.GetTable("securitylist");
+  const Table securities = server.State().Restated() ? Table() : server.GetTable("securitylist");
   for (const auto& row : securities.rows) {
     const AnsiString code = Trim(securities.Value(row, "BONDID"));
     previous[code] = {figure::Price(server.State().PreviousClose(code)),

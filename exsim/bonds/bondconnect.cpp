@@ -156,6 +156,7 @@ AnsiString DealAmount(const Deal& deal) { return figure::Yuan(deal.FullSum()); }
 // security name the book's, as a deal of the run has them. A deal stated by one side only, or
 // otherwise by the other, stops the start naming the row.
 void RestateDeals(Exchange& server) {
+  if (server.State().Restated()) return;  // stated at an earlier start on this scenario
   BusinessState& s = server.State();
   const Scenario& scenario = server.scenario();
   const std::vector<int>& lines = scenario.tableLines.count("otodealdetails") ? scenario.tableLines.at("otodealdetails")

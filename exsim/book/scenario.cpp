@@ -425,6 +425,7 @@ bool Scenario::ReadDownload(const std::string& subfolder, const std::string& nam
 }
 
 void AddDerivedTables(Scenario& s) {
+  if (s.stated) return;  // the stated day's tables have them
   if (!s.tables.count("participants")) {
     Table& t = s.tables["participants"];
     t.columns = {"ID", "NAME", "MARKETMAKER"};

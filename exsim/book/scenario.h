@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,10 @@ struct ScenarioDeal {
   AnsiString place, speed, settleMode, priceType;
 };
 
+// The day as the families stated it at an exchange's start on a moved scenario: its tables
+// and the book's deals (state.h).
+struct StatedDay;
+
 struct Scenario {
   std::string folder;  // empty for a scenario built in code
   // The trading day the scenario's dates are written for (yyyymmdd, settings.txt
@@ -146,6 +151,10 @@ struct Scenario {
   std::vector<MarketDay> marketDays;
   // What LoadScenario read it from: one number for each content of a folder (0: made otherwise).
   std::uint64_t contentId = 0;
+  // The move of it the read-once cache keeps (0: none), and the day an exchange stated on that
+  // move before, if one did: the tables are then that day's, stated already.
+  std::uint64_t movedId = 0;
+  std::shared_ptr<const StatedDay> stated;
 
   const Trader* FindTrader(const AnsiString& user) const;
   const Participant* FindParticipant(const AnsiString& id) const;
@@ -186,6 +195,10 @@ void EachFileOf(const std::string& folder, const std::function<void(const std::s
 Scenario ReadScenario(const std::string& folder);
 // MoveScenarioToRun on a scenario as LoadScenario gave it and unchanged since: moved once a
 // process for each content and run's day and start, and copied after.
+// A later move of the same content, day and start is given the day stated on it as well.
 void MoveLoadedScenarioToRun(Scenario& scenario, const ScenarioClock& clock);
+// Keeps the day stated on a move of the cache (movedId) for the next start on it; the first
+// kept stays.
+void KeepStatedDay(std::uint64_t movedId, std::shared_ptr<const StatedDay> day);
 
 }  // namespace exsim

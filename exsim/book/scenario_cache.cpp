@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "scenario.h"
+#include "state.h"
 
 namespace fs = std::filesystem;
 
@@ -26,9 +27,10 @@ struct Read {
 };
 
 struct Moved {
-  std::uint64_t contentId;
+  std::uint64_t id, contentId;
   long scenarioDay, runDay, shift, startSeconds;
-  Scenario scenario;
+  Scenario scenario;  // its tables moved to the stated day's once there is one
+  std::shared_ptr<const StatedDay> stated;
 };
 
 std::mutex& CacheLock() {
@@ -81,9 +83,16 @@ void EachFileOf(const std::string& folder, const std::function<void(const std::s
   for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
     if (it->is_regular_file(ec)) files.push_back(it->path());
   std::sort(files.begin(), files.end());
+  std::string bytes;
   for (const fs::path& f : files) {
+    // read whole, at the size the file has (a file that changes meanwhile gives what it holds)
     std::ifstream in(f, std::ios::binary);
-    fn(f.lexically_relative(folder).generic_string(), std::string(std::istreambuf_iterator<char>(in), {}));
+    const std::uintmax_t size = fs::file_size(f, ec);
+    bytes.resize(ec ? 0 : static_cast<size_t>(size));
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    if (in) bytes.append(std::istreambuf_iterator<char>(in), {});  // grown since its size was read
+    fn(f.lexically_relative(folder).generic_string(), bytes);
   }
 }
 
@@ -112,6 +121,9 @@ void MoveLoadedScenarioToRun(Scenario& s, const ScenarioClock& clock) {
   const std::uint64_t id = s.contentId;
   const long scenarioDay = clock.ScenarioDay(), runDay = clock.RunDay(), shift = clock.Shift(),
              startSeconds = clock.StartSeconds();
+  // a day stated before holds for the cache's own moves alone
+  s.movedId = 0;
+  s.stated.reset();
   if (id != 0) {
     std::lock_guard<std::mutex> g(CacheLock());
     auto& moves = Moves();
@@ -122,13 +134,30 @@ void MoveLoadedScenarioToRun(Scenario& s, const ScenarioClock& clock) {
     if (at != moves.end()) {
       moves.splice(moves.begin(), moves, at);
       s = CopyOf(at->scenario, s.folder);
+      s.movedId = at->id;
+      if ((s.stated = at->stated)) {
+        s.tables = s.stated->tables;
+        for (auto& [name, table] : s.tables) table.generation = Table::NewGeneration();
+      }
       return;
     }
   }
   MoveScenarioToRun(s, clock);
   if (id == 0) return;
+  static std::uint64_t lastMove = 0;
   std::lock_guard<std::mutex> g(CacheLock());
-  Keep(Moves(), Moved{id, scenarioDay, runDay, shift, startSeconds, s});
+  s.movedId = ++lastMove;
+  Keep(Moves(), Moved{s.movedId, id, scenarioDay, runDay, shift, startSeconds, s, nullptr});
+}
+
+void KeepStatedDay(std::uint64_t movedId, std::shared_ptr<const StatedDay> day) {
+  if (movedId == 0 || !day) return;
+  std::lock_guard<std::mutex> g(CacheLock());
+  for (Moved& m : Moves())
+    if (m.id == movedId && !m.stated) {
+      m.stated = std::move(day);
+      m.scenario.tables.clear();  // the stated day's stand for them
+    }
 }
 
 }  // namespace exsim

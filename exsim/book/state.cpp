@@ -51,6 +51,14 @@ void CountDeal(BusinessState::DayFigures& day, double price, long long volume, d
 }  // namespace
 
 BusinessState::BusinessState(Exchange& server) : server_(server) {
+  if (const std::shared_ptr<const StatedDay>& stated = server.scenario().stated) {
+    book_ = stated->book;
+    day_ = stated->day;
+    board_ = stated->board;
+    nextDeal_ = stated->nextDeal;
+    restated_ = true;
+    return;
+  }
   // the scenario's quotes on the boards (its firm and pending quote records, in order)
   for (const PushSource& src : server.scenario().pushes) {
     if (src.channel != 2006) continue;
@@ -121,6 +129,21 @@ BusinessState::BusinessState(Exchange& server) : server_(server) {
 }
 
 BusinessState::~BusinessState() { Stop(); }
+
+void BusinessState::KeepStatedDay() const {
+  const Scenario& scenario = server_.scenario();
+  if (restated_ || scenario.movedId == 0) return;
+  auto day = std::make_shared<StatedDay>();
+  day->tables = scenario.tables;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    day->book = book_;
+    day->day = day_;
+    day->board = board_;
+    day->nextDeal = nextDeal_;
+  }
+  exsim::KeepStatedDay(scenario.movedId, std::move(day));
+}
 
 const ScenarioClock& BusinessState::Clock() const { return server_.Clock(); }
 

@@ -178,6 +178,9 @@ Pricing PriceSecurity(const CouponSchedule& schedule, double net, const std::str
 
 class BusinessState {
  public:
+  // The state of the day the scenario states: its deals, quotes and the families' records made
+  // as the run makes them, or taken whole from the day stated before on the same move of the
+  // scenario (Scenario::stated), whose tables stand in the scenario already.
   explicit BusinessState(Exchange& server);
   ~BusinessState();
   BusinessState(const BusinessState&) = delete;
@@ -185,6 +188,13 @@ class BusinessState {
 
   Exchange& server() { return server_; }
   const ScenarioClock& Clock() const;
+
+  // Whether the day was taken as stated before: the families then restate none of the
+  // scenario's records, which stand as they made them.
+  bool Restated() const { return restated_; }
+  // Keeps the day as the families have stated it now with the scenario's move, for the next
+  // exchange that starts on it (once every family has restated its records).
+  void KeepStatedDay() const;
 
   // ---- Reference data.
   const Trader* TraderById(const AnsiString& id) const;
@@ -374,6 +384,7 @@ class BusinessState {
 
   std::map<std::pair<char, AnsiString>, BoardQuote> board_;  // by kind and order number
   long long nextDeal_ = 900000;  // the deals are numbered from 900001
+  bool restated_ = false;
   int answered_ = 0;
   struct Timed {
     long long number = 0;
@@ -387,6 +398,14 @@ class BusinessState {
   std::condition_variable wake_;
   std::thread thread_;
   bool running_ = false, stopping_ = false;
+};
+
+struct StatedDay {
+  std::map<std::string, Table> tables;
+  std::vector<Deal> book;
+  std::map<AnsiString, BusinessState::DayFigures> day;
+  std::map<std::pair<char, AnsiString>, BoardQuote> board;
+  long long nextDeal = 0;
 };
 
 // The agreement trade query's rows of a deal of the book (table curbtrades), one for each side,

@@ -801,6 +801,7 @@ Reply Deals3178(Call& c) {
 // on no open contract of the declarer's participant is dropped. The deals are the exchange's
 // own: the scenario writes none.
 void RestateBook(BusinessState& s) {
+  if (s.Restated()) return;  // stated at an earlier start on this scenario
   Exchange& server = s.server();
   auto columnsOf = [&](const std::string& table, std::vector<std::string> more) {
     std::vector<std::string> columns = server.GetTable(table).columns;

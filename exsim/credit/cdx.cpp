@@ -666,9 +666,10 @@ void RegisterCdxCommands(Exchange& server) {
                               ""});
   server.RegisterCommand("3220", Summary, "QueryServlet");
   // the contracts the scenario states traded are in their day's statements as the run's are
+  // (stated already at an earlier start on this scenario)
   std::vector<Record> traded;
   server.WithTable("cdxcontracts", [&](Table* t) {
-    if (t)
+    if (t && !server.State().Restated())
       for (const auto& row : t->rows) traded.push_back(RecordOf(*t, row));
   });
   for (const Record& k : traded) AddContractStatement(server, k);

@@ -1153,6 +1153,7 @@ Reply Investors(Call& c) {
 // The scenario's quotes and own quotes enter the book at the start, as a trader's do, and
 // stand on the boards.
 static void EnterScenarioBook(Exchange& server) {
+  if (server.State().Restated()) return;  // entered at an earlier start on this scenario
   BusinessState& s = server.State();
   {
     std::lock_guard<std::mutex> g(quotebook::Lock());
@@ -1212,6 +1213,7 @@ void PushOpenRfqs(Exchange& server, const Trader& trader) {
 // and the receiver's answer price where it answered) are entered at the start as a trader's
 // are: issued, then answered by the receiving firm's first trader who answers RFQs.
 static void EnterScenarioRfqs(Exchange& server, Rfqs& rfqs) {
+  if (server.State().Restated()) return;  // entered at an earlier start on this scenario
   BusinessState& s = server.State();
   const Table stated = server.GetTable("rfqs");
   server.SetTable("rfqs",
@@ -1258,6 +1260,7 @@ static void EnterScenarioRfqs(Exchange& server, Rfqs& rfqs) {
 // the trader and the 11 fields of his 1014) are entered at the start as a trader's are, in
 // order: two entries of one agreement number that match make their trade.
 static void EnterScenarioCurbs(Exchange& server) {
+  if (server.State().Restated()) return;  // entered at an earlier start on this scenario
   const Table stated = server.GetTable("curbdeclarations");
   server.SetTable("curbdeclarations",
                   "DATE~REQUESTNO~PRODUCTID~BONDID~VOLUMN~PRICE~ACCOUNTID~FIRMID~DIR~COMPANYTYPE~ORDERNO~MEMO~"

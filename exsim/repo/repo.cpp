@@ -504,6 +504,7 @@ Reply DealQuery(Call& c) {
 // declarations, completed as the run's are, a confirmed one with the contract it made. The
 // deals are the exchange's own: the scenario writes none.
 void RestateBook(BusinessState& s) {
+  if (s.Restated()) return;  // stated at an earlier start on this scenario
   contracts::Restate(s, kDeals, kDealColumns, [](const Record&) { return std::nullopt; });
   contracts::Restate(s, "repocontracts", RepoContractColumns(), [&](const Record& stated) {
     Record k = stated;

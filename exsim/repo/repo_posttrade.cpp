@@ -580,6 +580,7 @@ void AddPostTradeFamilies(BusinessState& state) {
 // dropped: on a contract that is not open, by a trader of neither side, an early termination
 // on the day the contract was dealt, a rollover of a contract not due.
 void RestateDeclarations(BusinessState& s) {
+  if (s.Restated()) return;  // stated at an earlier start on this scenario
   contracts::Mature(s.server());
   const double kFacePerUnit = 1000;  // the face of a quantity of one, in yuan
   auto request = [&](const PostKind* k, const Record& st, const Record& c, const Trader& cp) -> Fields {

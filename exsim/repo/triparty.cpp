@@ -300,6 +300,7 @@ void Conclude(BusinessState& s, const Record& d, const Trader&) {
 // the scenario's declarations, completed as the run's are, a confirmed one with the contract it
 // made. The deals and the settlement results are the exchange's own: the scenario writes none.
 void RestateBook(BusinessState& s) {
+  if (s.Restated()) return;  // stated at an earlier start on this scenario
   contracts::Restate(s, "sfdeals", kDealColumns, [](const Record&) { return std::nullopt; });
   contracts::Restate(s, "sfsettleresults", SettlementColumns(), [](const Record&) { return std::nullopt; });
   contracts::Restate(s, "sfcontracts", TriPartyContractColumns(), [&](const Record& stated) {

@@ -468,6 +468,7 @@ std::vector<std::string> TableColumns(const Kind& k) {
 // early termination on the day the contract was dealt, a rollover of a contract not due today
 // or of more than its amount.
 void RestateDeclarations(BusinessState& s) {
+  if (s.Restated()) return;  // stated at an earlier start on this scenario
   auto request = [&](const Kind& k, const Record& stated, const Record& c, const Trader& cp) {
     const AnsiString side = stated.Get("DIR");
     const std::string own = side == "B" ? "B_" : "S_";

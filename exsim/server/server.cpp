@@ -949,6 +949,7 @@ void Server::Impl::StateDay() {
   state->rejectEvery = scenario.rejectEvery;
   AddDerivedTables(scenario);
   RegisterBuiltinCommands(*owner);
+  state->KeepStatedDay();
   clock.Release();
 }
 

@@ -4,12 +4,15 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <fstream>
 
 #include <pugixml.hpp>
 #include <unistd.h>
 
+#include "exsim.h"
 #include "scenario.h"
+#include "state.h"
 #include "testcerts.h"
 
 using namespace exsim;
@@ -326,4 +329,81 @@ TEST(Scenario, ALoadReadsWhatTheFolderHoldsNow) {
   for (const auto& [name, table] : copy.tables) EXPECT_NE(again.tables.at(name).generation, table.generation) << name;
   fs::remove_all(dir);
   fs::remove_all(other);
+}
+
+namespace {
+
+// A deal of the book as every view of it is made from it.
+std::string DealText(const Deal& d) {
+  std::ostringstream o;
+  o << d.number << '|' << d.day << '|' << d.time << '|' << d.code << '|' << d.product << '|' << d.buyer << '|'
+    << d.seller << '|' << d.buyTrader << '|' << d.sellTrader << '|' << d.buyAccount << '|' << d.sellAccount << '|'
+    << d.buyUnit << '|' << d.sellUnit << '|' << d.buyOrder << '|' << d.sellOrder << '|' << d.place << '|' << d.speed
+    << '|' << d.priceType << '|' << d.settleMode << '|' << d.settleDay << '|' << d.price << '|' << d.interest << '|'
+    << d.fullPrice << '|' << d.yield.value_or(-1) << '|' << d.volume << '|' << static_cast<int>(d.kind) << '|'
+    << d.buyMemo << '|' << d.sellMemo;
+  return o.str();
+}
+
+// What two starts of the day hold: the same tables, row for row, and the same book.
+void ExpectTheSameDay(Server& a, Server& b) {
+  const auto& at = a.scenario().tables;
+  const auto& bt = b.scenario().tables;
+  std::set<std::string> an, bn;
+  for (const auto& [name, table] : at) an.insert(name);
+  for (const auto& [name, table] : bt) bn.insert(name);
+  EXPECT_EQ(an, bn);
+  for (const auto& [name, table] : at) {
+    const auto other = bt.find(name);
+    if (other == bt.end()) continue;
+    EXPECT_EQ(table.columns, other->second.columns) << name;
+    const auto& ar = table.rows;
+    const auto& br = other->second.rows;
+    EXPECT_EQ(ar.size(), br.size()) << name;
+    for (size_t i = 0; i < ar.size() && i < br.size(); ++i)
+      if (ar[i] != br[i]) {
+        ADD_FAILURE() << name << " row " << i << ": " << Join(ar[i], '~') << " against " << Join(br[i], '~');
+        break;
+      }
+  }
+  std::vector<std::string> ad, bd;
+  for (const Deal& d : a.State().Deals()) ad.push_back(DealText(d));
+  for (const Deal& d : b.State().Deals()) bd.push_back(DealText(d));
+  EXPECT_EQ(ad, bd);
+}
+
+}  // namespace
+
+// An exchange started on a scenario that an exchange of the process started on before (the same
+// folder's content, day and start) takes the day as that one stated it, and has what a start
+// that states it afresh has: every table row for row and the book's deals, its tables its own.
+TEST(Scenario, ALaterStartHasTheDayAFreshStartStates) {
+  for (const char* day : {"scenario", "20270108"}) {
+    SCOPED_TRACE(day);
+    Options o;
+    o.date = day;
+    o.time = "13:40:00";
+    o.scenarioDir = EXSIM_DEFAULT_SCENARIO;
+    o.startPushGenerator = false;
+    Options whole = o;
+    whole.scenarioDir.clear();
+    whole.scenario = LoadScenario(EXSIM_DEFAULT_SCENARIO);
+    Server fresh(whole);
+    EXPECT_FALSE(fresh.State().Restated());
+    Server first(o);
+    Server later(o);
+    EXPECT_TRUE(later.State().Restated());
+    ExpectTheSameDay(fresh, later);
+    ExpectTheSameDay(fresh, first);
+    for (const auto& [name, table] : later.scenario().tables)
+      EXPECT_NE(table.generation, first.scenario().tables.at(name).generation) << name;
+
+    // what one start changes stays its own
+    later.WithTable("repocontracts", [](Table* t) {
+      ASSERT_TRUE(t && !t->rows.empty());
+      t->rows.clear();
+    });
+    Server third(o);
+    ExpectTheSameDay(fresh, third);
+  }
 }
