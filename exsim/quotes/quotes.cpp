@@ -87,7 +87,7 @@ Reply TraderInfo(Call& c) {
   const Trader* t = c.server.State().TraderById(c.command.substr(4));
   if (!t || c.command.size() <= 4) return Reply::AppError("E", "交易员不存在");
   Record admin;
-  c.server.WithTable("admintraders", [&](Table* table) {
+  c.server.ReadTable("admintraders", [&](const Table* table) {
     if (!table) return;
     for (const Row& row : table->rows) {
       const Record r = RecordOf(*table, row);
@@ -1141,7 +1141,7 @@ AnsiString CounterpartyRfq(BusinessState& s, const Trader& from, const AnsiStrin
 Reply Investors(Call& c) {
   const std::string code = c.request.cmd.substr(4);
   std::string out;
-  c.server.WithTable("rfqinvestors", [&](Table* tab) {
+  c.server.ReadTable("rfqinvestors", [&](const Table* tab) {
     if (!tab) return;
     for (const std::vector<AnsiString>& row : tab->rows)
       if (tab->Value(row, "BONDID") == code && !code.empty())
@@ -1276,8 +1276,8 @@ void RegisterQuoteCommands(Exchange& server) {
   EnterScenarioCurbs(server);
   EnterScenarioBook(server);
   quotebook::RegisterQueries(server);
-  server.RegisterCommand("3043", SecurityInfo);
-  server.RegisterCommand("3075", TraderInfo);
+  server.RegisterQuery("3043", SecurityInfo);
+  server.RegisterQuery("3075", TraderInfo);
   server.RegisterCommand("1000", [](Call& c) { return EnterQuote(c, false); }, "QuoteServlet");
   server.RegisterCommand("1002", [](Call& c) { return EnterQuote(c, true); }, "QuoteServlet");
   server.RegisterCommand("1001", WithdrawQuote, "QuoteServlet");
@@ -1296,7 +1296,7 @@ void RegisterQuoteCommands(Exchange& server) {
   server.RegisterCommand("1012", [rfqs](Call& c) { return RfqClose(*rfqs, c, true); }, "QuoteServlet");
   server.RegisterCommand("1013", [rfqs](Call& c) { return RfqClose(*rfqs, c, false); }, "QuoteServlet");
   server.RegisterCommand("1011", RfqDecline, "QuoteServlet");
-  server.RegisterCommand("3194", Investors);
+  server.RegisterQuery("3194", Investors);
   server.RegisterCommand("1014", CurbEntry, "QuoteServlet");
   RegisterOwnList(server, OwnList("3042", "curbdeclarations", kCurbListColumns));
   server.RegisterCommand("1017", WithdrawCurb, "QuoteServlet");

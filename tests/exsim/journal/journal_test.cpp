@@ -105,6 +105,23 @@ class JournalTest : public ::testing::Test {
       if (fs::exists(journal + beside)) fs::copy_file(journal + beside, copy + beside, fs::copy_options::overwrite_existing);
     return copy;
   }
+  // The exchange killed once its run lasted, and started again (with o, on the files the kill
+  // left): it plays back the book the run held, without a notice.
+  std::unique_ptr<Server> KilledAndStarted(std::unique_ptr<Server>& first, Options o) {
+    EXPECT_TRUE(Lasted(*first));
+    const std::string killed = Snapshot();
+    const std::map<std::string, std::string> book = Book(*first);
+    first->Stop();
+    first.reset();
+    journal = killed;
+    o.journal = killed;
+    auto again = std::make_unique<Server>(o);
+    again->Start();
+    EXPECT_EQ(notices.str(), "");
+    const std::map<std::string, std::string> played = Book(*again);
+    for (const auto& [what, text] : book) EXPECT_EQ(played.at(what), text) << what;
+    return again;
+  }
   // The file's bytes as they stand ("" when it is not there).
   static std::string Bytes(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
@@ -236,18 +253,7 @@ TEST_F(JournalTest, TheDaysOpeningStandsAsItOpened) {
   };
   auto first = std::make_unique<Server>(market());
   first->Start();
-  ASSERT_TRUE(Lasted(*first));
-  const std::string killed = Snapshot();
-  const std::map<std::string, std::string> before = Book(*first);
-  first->Stop();
-  first.reset();
-  journal = killed;
-  Server again(market());
-  again.Start();
-  EXPECT_EQ(notices.str(), "");
-  const std::map<std::string, std::string> after = Book(again);
-  for (const auto& [what, text] : before) EXPECT_EQ(after.at(what), text) << what;
-  again.Stop();
+  KilledAndStarted(first, market())->Stop();
 }
 
 // A command is in the journal on disk before its answer leaves: a deal answered is in the book
@@ -658,23 +664,67 @@ TEST_F(JournalTest, TheBooksQueriesLeaveTheJournalAsItWas) {
   EXPECT_EQ(EntriesOf(journal), 2 * dealt);  // the second deal's commands alone
   const std::vector<std::string> after = answers(*first);
   EXPECT_EQ(EntriesOf(journal), 2 * dealt);
-  ASSERT_TRUE(Lasted(*first));
-  const std::string killed = Snapshot();
-  const std::map<std::string, std::string> book = Book(*first);
-  first->Stop();
-  first.reset();
-
-  journal = killed;
-  Options o = market;
-  o.journal = killed;
-  Server again(o);
-  again.Start();
-  EXPECT_EQ(notices.str(), "");
-  const std::map<std::string, std::string> played = Book(again);
-  for (const auto& [what, text] : book) EXPECT_EQ(played.at(what), text) << what;
-  const std::vector<std::string> answered = answers(again);
+  const std::unique_ptr<Server> again = KilledAndStarted(first, market);
+  const std::vector<std::string> answered = answers(*again);
   for (size_t i = 0; i < queries.size(); ++i) EXPECT_EQ(answered[i], after[i]) << queries[i].second;
-  again.Stop();
+  again->Stop();
+}
+
+// The families' queries change nothing either: one of each family (the security's and trader's
+// information and the potential investors, the repo declarations and deals, the CDX core dealers,
+// own intentions and declarations, the CDS declarations, an account's name and the combined
+// declarations, the online traders and the trader's limits, seats and firm data, the day's
+// transfer data) asked between two deals adds no entry to the journal, and the day played again
+// answers each as the run did.
+TEST_F(JournalTest, TheFamiliesQueriesLeaveTheJournalAsItWas) {
+  auto first = std::make_unique<Server>(Run());
+  first->Start();
+  const std::string z = LogIn(*first, "zuser", "zpass"), m = LogIn(*first, "muser", "mpass");
+  ASSERT_FALSE(z.empty());
+  ASSERT_FALSE(m.empty());
+  struct Query {
+    const char* family;
+    std::string cmd;
+    const char* path;
+  };
+  const char* const query = "/zori/logic/query/QueryServlet.zq";
+  const std::vector<Query> queries = {
+      {"quotes", "3043019101", query},
+      {"quotes", "3075T10204", query},
+      {"quotes", "3194019101", query},
+      {"repo", "31201~100~~~~~~", query},
+      {"repo", "31281~100~~~~~~~~", query},
+      {"credit", "3176101", query},
+      {"credit", "3212101", query},
+      {"credit", "3214", query},
+      {"credit", "3170", query},
+      {"bonds", "3192A101000001", query},
+      {"bonds", "3198", query},
+      {"admin", "3076", query},
+      {"admin", "3028T10101", query},
+      {"admin", "3012T10101", query},
+      {"admin", "3072101", query},
+      {"admin", "3009101", query},
+      {"query", "3058101", "/zori/logic/quote/ExportTransfer.zq"},
+  };
+  auto answers = [&](Server& sim) {
+    std::vector<std::string> out;
+    for (const Query& q : queries) out.push_back(PostAs(sim, z, q.cmd.c_str(), q.cmd, q.path));
+    return out;
+  };
+  DealOn(*first, m, z, "100");
+  const size_t dealt = EntriesOf(journal);
+  const std::vector<std::string> between = answers(*first);
+  for (size_t i = 0; i < queries.size(); ++i)
+    EXPECT_EQ(between[i].rfind("!!!", 0), std::string::npos) << queries[i].family << " " << queries[i].cmd << ": " << between[i];
+  EXPECT_EQ(EntriesOf(journal), dealt);
+  DealOn(*first, m, z, "200");
+  const std::vector<std::string> after = answers(*first);
+  EXPECT_EQ(EntriesOf(journal), 2 * dealt);  // the deals' commands alone
+  const std::unique_ptr<Server> again = KilledAndStarted(first, Run());
+  const std::vector<std::string> answered = answers(*again);
+  for (size_t i = 0; i < queries.size(); ++i) EXPECT_EQ(answered[i], after[i]) << queries[i].family << " " << queries[i].cmd;
+  again->Stop();
 }
 
 }  // namespace
