@@ -1125,7 +1125,12 @@ AnsiString OwnFirmQuotes(BusinessState& s, const AnsiString& firm) {
   return Join(records, '^');
 }
 
-void PushOwnFirmQuotes(BusinessState& s, const AnsiString& firm) { s.ToFirm(firm, 2011, OwnFirmQuotes(s, firm)); }
+void PushOwnFirmQuotes(BusinessState& s, const AnsiString& firm) {
+  // each message carries the firm's whole list: the last one stands for those before it
+  std::vector<AnsiString> users;
+  for (const Trader* t : s.TradersOf(firm)) users.push_back(t->user);
+  s.server().PushWhole(2011, users, "2011 " + firm, [&s, firm] { return OwnFirmQuotes(s, firm); });
+}
 
 AnsiString CounterpartyRfq(BusinessState& s, const Trader& from, const AnsiString& code, const AnsiString& dir,
                            long long volume, const AnsiString& to) {

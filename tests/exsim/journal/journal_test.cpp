@@ -727,4 +727,46 @@ TEST_F(JournalTest, TheFamiliesQueriesLeaveTheJournalAsItWas) {
   again->Stop();
 }
 
+// A terminal that had not read its firm's last own-quote lists (channel 2011, each the whole list)
+// when the exchange was killed polls them after the restart: the list as it stood last, under
+// the number it was pushed with; a terminal that had read them gets nothing of them again, and
+// the next change of the list comes under a later number.
+TEST_F(JournalTest, AFirmsOwnQuoteListUnreadAtAKillIsPolledAfterTheRestart) {
+  auto first = std::make_unique<Server>(Run());
+  first->Start();
+  const std::string z = LogIn(*first, "zuser", "zpass");
+  ASSERT_FALSE(z.empty());
+  auto quote = [](const std::string& price, const std::string& order) {
+    return "019101~~~" + price + "~1000~~~~~11001~~~A101000001~N~" + order + "~N~~~~~1~~N~ALL~1";
+  };
+  std::vector<long long> behind, read;
+  PollAs(*first, z, &behind);
+  read = behind;
+  ASSERT_EQ(PostAs(*first, z, "1000", quote("101.50", "")), "");
+  const std::string entered = PollAs(*first, z, &read)[11];
+  ASSERT_GE(entered.size(), 14u);
+  std::string order;
+  for (const std::string& record : Split(entered.substr(14), '^'))
+    if (const std::vector<std::string> f = Split(record, '~'); f.size() > 5 && f[0] == "019101" && f[3] == "101.50") order = f[5];
+  ASSERT_FALSE(order.empty()) << entered;
+  std::string last;
+  for (const char* price : {"101.60", "101.70"}) {
+    ASSERT_EQ(PostAs(*first, z, "1002", quote(price, order)), "");
+    last = PollAs(*first, z, &read)[11];
+  }
+  ASSERT_NE(last.find("~101.70~"), std::string::npos) << last;
+  const std::unique_ptr<Server> again = KilledAndStarted(first, Run());
+  const std::string polled = PollAs(*again, z, &behind)[11];
+  ASSERT_GE(polled.size(), last.size());
+  EXPECT_EQ(polled.substr(0, 14), last.substr(0, 14));  // the number of the last push
+  EXPECT_EQ(polled.substr(polled.size() - (last.size() - 14)), last.substr(14));  // the list as it stood last
+  EXPECT_EQ(PollAs(*again, z, &read)[11], "");
+  ASSERT_EQ(PostAs(*again, z, "1002", quote("101.80", order)), "");
+  const std::string next = PollAs(*again, z, &read)[11];
+  ASSERT_GE(next.size(), 14u);
+  EXPECT_GT(std::stoll(next.substr(4, 10)), std::stoll(last.substr(4, 10)));
+  EXPECT_NE(next.find("~101.80~"), std::string::npos) << next;
+  again->Stop();
+}
+
 }  // namespace
