@@ -151,7 +151,7 @@ Reply TraderLimits(Call& call) {
   if (!target || target->participant != call.session->trader->participant)
     return Reply::AppError("E", "交易员不属于本债券交易参与人");
   std::vector<std::string> records;
-  call.server.WithTable("traderlimits", [&](Table* t) {
+  call.server.ReadTable("traderlimits", [&](const Table* t) {
     if (!t) return;
     for (const auto& row : t->rows) {
       if (t->Value(row, "TRADERID") != target->id) continue;
@@ -271,7 +271,7 @@ Reply TraderPairs(Call& call) {
   if (!target || target->participant != call.session->trader->participant)
     return Reply::AppError("E", "交易员不属于本债券交易参与人");
   std::vector<std::string> records;
-  call.server.WithTable("traderpairs", [&](Table* t) {
+  call.server.ReadTable("traderpairs", [&](const Table* t) {
     if (!t) return;
     for (const auto& row : t->rows)
       if (t->Value(row, "TRADERID") == target->id) records.push_back(t->Value(row, "SEAT") + "~" + t->Value(row, "ACCOUNT"));
@@ -306,7 +306,7 @@ Reply LendingPairs(Call& call) {
   const AnsiString participant = Trim(call.command.substr(4));
   if (participant != call.session->trader->participant) return Reply::AppError("E", "无权查询其他债券交易参与人");
   std::vector<std::string> records;
-  call.server.WithTable("lendingpairs", [&](Table* t) {
+  call.server.ReadTable("lendingpairs", [&](const Table* t) {
     if (!t) return;
     for (const auto& row : t->rows)
       if (t->Value(row, "MEMBERID") == participant) records.push_back(t->Value(row, "ACCOUNT") + "~" + t->Value(row, "SEAT"));
@@ -437,7 +437,7 @@ Reply ParticipantData(Call& call) {
   const AnsiString participant = call.command.substr(4);
   if (participant != call.session->trader->participant) return Reply::AppError("E", "无权查询其他债券交易参与人");
   std::vector<std::string> records;
-  call.server.WithTable("participantinfo", [&](Table* t) {
+  call.server.ReadTable("participantinfo", [&](const Table* t) {
     if (!t) return;
     for (const auto& row : t->rows) {
       if (t->Value(row, "COMPANYID") != participant) continue;
@@ -495,17 +495,17 @@ void RegisterParticipantList(Exchange& server, const std::string& command, const
 
 void RegisterAdminCommands(Exchange& server) {
   server.RegisterCommand("3010", TraderList, "QueryServlet");
-  server.RegisterCommand("3076", OnlineUsers, "QueryServlet");
+  server.RegisterQuery("3076", OnlineUsers, "QueryServlet");
   server.RegisterCommand("1054", ChangeOwnPassword, "QuoteServlet");
   server.RegisterCommand("1043", ChangeTrader, "MaintainServlet");
-  server.RegisterCommand("3028", TraderLimits, "QueryServlet");
+  server.RegisterQuery("3028", TraderLimits, "QueryServlet");
   server.RegisterCommand("1060", SaveTraderLimits, "MaintainServlet");
-  server.RegisterCommand("3012", TraderPairs, "QueryServlet");
+  server.RegisterQuery("3012", TraderPairs, "QueryServlet");
   server.RegisterCommand("1044", SaveTraderPairs, "MaintainServlet");
-  server.RegisterCommand("3072", LendingPairs, "QueryServlet");
+  server.RegisterQuery("3072", LendingPairs, "QueryServlet");
   server.RegisterCommand("1075", SaveLendingPairs, "MaintainServlet");
   server.RegisterCommand("3036", TradingUnits, "QueryServlet");
-  server.RegisterCommand("3009", ParticipantData, "QueryServlet");
+  server.RegisterQuery("3009", ParticipantData, "QueryServlet");
   server.RegisterCommand("1030", ChangeParticipant, "MaintainServlet");
   RegisterParticipantList(server, "3023", "marketbonds", {"SEQNO", "COMPANYID", "BONDID", "STARTTIME", "ENDTIME", "STATUS", "TIME_INT"});
   server.RegisterCommand("1037", AddFirmAccount, "MaintainServlet");

@@ -1187,11 +1187,11 @@ void RegisterBondCommands(Exchange& server) {
   RegisterAuctionQuery(server, "3202", [](Call& c) { return OwnRows(c, "singlebids", kSingleBidFields); });
   RegisterAuctionQuery(server, "3203", LiveState);
   server.RegisterCommand("1258", [](Call& c) { return PlaceBid(c, true); }, "QuoteServlet");
-  server.RegisterCommand("3192", AccountName, kQueryServlet);
+  server.RegisterQuery("3192", AccountName, kQueryServlet);
   // The auctions also close while nobody asks.
   server.State().Every(std::chrono::seconds(1), [&server] { CloseDueAuctions(server); });
   AddCombinedFamilies(server.State());
-  server.RegisterCommand("3198", OwnCombined, kQueryServlet);
+  server.RegisterQuery("3198", OwnCombined, kQueryServlet);
   server.RegisterCommand("1250", Combine, "QuoteServlet");
   server.RegisterCommand("1251", CancelCombined, "QuoteServlet");
   server.RegisterCommand("1252", ConfirmCombined, "QuoteServlet");

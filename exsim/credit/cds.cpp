@@ -924,7 +924,7 @@ void RegisterCdsCommands(Exchange& server) {
     server.RegisterCommand(a.reject, [p](Call& c) { return AnswerLifecycle(*p, c, false); }, "QuoteServlet");
   }
   RestateBook(server.State());
-  server.RegisterCommand("3170", OwnDeclarations, "QueryServlet");
+  server.RegisterQuery("3170", OwnDeclarations, "QueryServlet");
   server.RegisterCommand("1214", Declare1214, "QuoteServlet");
   server.RegisterCommand("1215", Cancel1215, "QuoteServlet");
   server.RegisterCommand("1216", [](Call& c) { return Answer(c, "1216"); }, "QuoteServlet");

@@ -159,7 +159,7 @@ Reply OwnDeclarations(Call& c) {
   const Trader* trader = c.session ? c.session->trader : nullptr;
   if (!trader) return Refuse("3214", "无此交易员");
   AnsiString text;
-  c.server.WithTable(kTable, [&](Table* t) {
+  c.server.ReadTable(kTable, [&](const Table* t) {
     if (!t) return;
     for (const auto& row : t->rows) {
       if (t->Value(row, "PARTICIPANT") != trader->participant || Trim(t->Value(row, "STATUS")) != status::Waiting)
@@ -338,7 +338,7 @@ Reply OwnIntentions(Call& c) {
   const std::string participant = Trim(c.command.substr(std::min<size_t>(4, c.command.size())));
   if (participant != trader->participant) return Refuse("3212", "无权查询其他交易商");
   AnsiString text;
-  c.server.WithTable("cdxintentions", [&](Table* t) {
+  c.server.ReadTable("cdxintentions", [&](const Table* t) {
     if (!t) return;
     // the participant's standing quotes: a withdrawn one stays in the query as "W", not here
     for (const auto& row : t->rows) {
@@ -489,7 +489,7 @@ Reply CoreDealers(Call& c) {
   const std::string participant = Trim(c.command.substr(std::min<size_t>(4, c.command.size())));
   if (participant != trader->participant) return Refuse("3176", "无权查询其他交易商");
   AnsiString text;
-  c.server.WithTable("cdxcoredealers", [&](Table* t) {
+  c.server.ReadTable("cdxcoredealers", [&](const Table* t) {
     if (!t) return;
     for (const auto& row : t->rows)
       if (t->Value(row, "PARTICIPANT") == participant)
@@ -673,11 +673,11 @@ void RegisterCdxCommands(Exchange& server) {
       for (const auto& row : t->rows) traded.push_back(RecordOf(*t, row));
   });
   for (const Record& k : traded) AddContractStatement(server, k);
-  server.RegisterCommand("3176", CoreDealers, "QueryServlet");
-  server.RegisterCommand("3212", OwnIntentions, "QueryServlet");
+  server.RegisterQuery("3176", CoreDealers, "QueryServlet");
+  server.RegisterQuery("3212", OwnIntentions, "QueryServlet");
   server.RegisterCommand("1268", Intend, kServlet);
   server.RegisterCommand("1269", Withdraw, kServlet);
-  server.RegisterCommand("3214", OwnDeclarations, "QueryServlet");
+  server.RegisterQuery("3214", OwnDeclarations, "QueryServlet");
   server.RegisterCommand("1270", Declare, kServlet);
   server.RegisterCommand("1271", Withdraw1271, kServlet);
   server.RegisterCommand("1272", [](Call& c) { return Answer(c, true); }, kServlet);

@@ -65,7 +65,7 @@ Reply OwnOpenDeclarations(Call& c, const AnsiString& code, const std::string& ta
   const Trader* me = c.session ? c.session->trader : nullptr;
   if (!me) return Reply::AppError(code, "无此交易员");
   std::vector<std::string> records;
-  c.server.WithTable(table, [&](Table* t) {
+  c.server.ReadTable(table, [&](const Table* t) {
     if (!t) return;
     for (const auto& row : t->rows) {
       if (Trim(t->Value(row, "DECLARER")) != me->id || Trim(t->Value(row, "STATUS")) != "0") continue;

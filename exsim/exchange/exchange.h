@@ -131,6 +131,13 @@ class Exchange {
   // Push: append a message to a channel (2000..2024) of every session, or of one user's
   // sessions; the message gets the channel's next number.
   virtual void Push(int channel, const AnsiString& payload, const AnsiString& user = "") = 0;
+  // A push whose message carries the whole of what it shows (a firm's whole list), to each of
+  // the users, the text built once (build; key names that text). While the journal's day is
+  // played again at a start, only the last such message of each channel and user is built, once
+  // the day stands where it stood, and kept under the number it had: a terminal that had not
+  // read the earlier ones needs the last alone.
+  virtual void PushWhole(int channel, const std::vector<AnsiString>& users, const std::string& key,
+                         std::function<AnsiString()> build) = 0;
   // The chat document of a poll when none is queued: called with the polling session (its
   // pp, rp and cm as the poll set them); an empty text adds nothing.
   virtual void SetChatSource(std::function<AnsiString(const Session&)> source) = 0;

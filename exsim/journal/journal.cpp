@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include <openssl/params.h>
 #include <openssl/rand.h>
 #include <sqlite3.h>
 #include <sys/file.h>
@@ -56,10 +56,18 @@ std::string Hex(const unsigned char* bytes, size_t n) {
 std::string Keyed(const std::string& key, std::initializer_list<std::string> parts) {
   std::string text;
   for (const std::string& p : parts) text += std::to_string(p.size()) + ":" + p;
+  // the MAC is looked up once: the lookup costs more than the digest of an entry
+  static EVP_MAC* const hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+  static const OSSL_PARAM sha256[] = {OSSL_PARAM_construct_utf8_string("digest", const_cast<char*>("SHA256"), 0),
+                                      OSSL_PARAM_construct_end()};
   unsigned char md[EVP_MAX_MD_SIZE];
-  unsigned int n = 0;
-  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()),
-       text.size(), md, &n);
+  size_t n = 0;
+  EVP_MAC_CTX* ctx = hmac ? EVP_MAC_CTX_new(hmac) : nullptr;
+  const bool done = ctx && EVP_MAC_init(ctx, reinterpret_cast<const unsigned char*>(key.data()), key.size(), sha256) &&
+                    EVP_MAC_update(ctx, reinterpret_cast<const unsigned char*>(text.data()), text.size()) &&
+                    EVP_MAC_final(ctx, md, &n, sizeof md);
+  EVP_MAC_CTX_free(ctx);
+  if (!done) throw std::runtime_error("the journal's digest cannot be made");
   return Hex(md, n);
 }
 

@@ -30,12 +30,12 @@ void RegisterReportCommands(Exchange& server) {
   for (const Statement& st : statements) RegisterDayStatement(server, st.command, st.table, st.reply);
   // The transfer data of the day: the session participant's 188-byte records (table transfers,
   // column RECORD) joined by "^"; msg is "3058" and the participant, which must be the own.
-  server.RegisterCommand("3058", [](Call& c) {
+  server.RegisterQuery("3058", [](Call& c) {
     const Trader* trader = c.session ? c.session->trader : nullptr;
     if (!trader || c.command.substr(4) != trader->participant)
       return Reply::AppError("E3058", "无权下载其他债券交易参与人的过户数据");
     AnsiString out;
-    c.server.WithTable("transfers", [&](Table* table) {
+    c.server.ReadTable("transfers", [&](const Table* table) {
       if (!table) return;
       for (const auto& row : table->rows) {
         if (table->Value(row, "PARTICIPANT") != trader->participant) continue;

@@ -87,7 +87,7 @@ Reply TraderInfo(Call& c) {
   const Trader* t = c.server.State().TraderById(c.command.substr(4));
   if (!t || c.command.size() <= 4) return Reply::AppError("E", "交易员不存在");
   Record admin;
-  c.server.WithTable("admintraders", [&](Table* table) {
+  c.server.ReadTable("admintraders", [&](const Table* table) {
     if (!table) return;
     for (const Row& row : table->rows) {
       const Record r = RecordOf(*table, row);
@@ -1125,7 +1125,12 @@ AnsiString OwnFirmQuotes(BusinessState& s, const AnsiString& firm) {
   return Join(records, '^');
 }
 
-void PushOwnFirmQuotes(BusinessState& s, const AnsiString& firm) { s.ToFirm(firm, 2011, OwnFirmQuotes(s, firm)); }
+void PushOwnFirmQuotes(BusinessState& s, const AnsiString& firm) {
+  // each message carries the firm's whole list: the last one stands for those before it
+  std::vector<AnsiString> users;
+  for (const Trader* t : s.TradersOf(firm)) users.push_back(t->user);
+  s.server().PushWhole(2011, users, "2011 " + firm, [&s, firm] { return OwnFirmQuotes(s, firm); });
+}
 
 AnsiString CounterpartyRfq(BusinessState& s, const Trader& from, const AnsiString& code, const AnsiString& dir,
                            long long volume, const AnsiString& to) {
@@ -1141,7 +1146,7 @@ AnsiString CounterpartyRfq(BusinessState& s, const Trader& from, const AnsiStrin
 Reply Investors(Call& c) {
   const std::string code = c.request.cmd.substr(4);
   std::string out;
-  c.server.WithTable("rfqinvestors", [&](Table* tab) {
+  c.server.ReadTable("rfqinvestors", [&](const Table* tab) {
     if (!tab) return;
     for (const std::vector<AnsiString>& row : tab->rows)
       if (tab->Value(row, "BONDID") == code && !code.empty())
@@ -1279,8 +1284,8 @@ void RegisterQuoteCommands(Exchange& server) {
   EnterScenarioCurbs(server);
   EnterScenarioBook(server);
   quotebook::RegisterQueries(server);
-  server.RegisterCommand("3043", SecurityInfo);
-  server.RegisterCommand("3075", TraderInfo);
+  server.RegisterQuery("3043", SecurityInfo);
+  server.RegisterQuery("3075", TraderInfo);
   server.RegisterCommand("1000", [](Call& c) { return EnterQuote(c, false); }, "QuoteServlet");
   server.RegisterCommand("1002", [](Call& c) { return EnterQuote(c, true); }, "QuoteServlet");
   server.RegisterCommand("1001", WithdrawQuote, "QuoteServlet");
@@ -1299,7 +1304,7 @@ void RegisterQuoteCommands(Exchange& server) {
   server.RegisterCommand("1012", [rfqs](Call& c) { return RfqClose(*rfqs, c, true); }, "QuoteServlet");
   server.RegisterCommand("1013", [rfqs](Call& c) { return RfqClose(*rfqs, c, false); }, "QuoteServlet");
   server.RegisterCommand("1011", RfqDecline, "QuoteServlet");
-  server.RegisterCommand("3194", Investors);
+  server.RegisterQuery("3194", Investors);
   server.RegisterCommand("1014", CurbEntry, "QuoteServlet");
   RegisterOwnList(server, OwnList("3042", "curbdeclarations", kCurbListColumns));
   server.RegisterCommand("1017", WithdrawCurb, "QuoteServlet");

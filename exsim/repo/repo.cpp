@@ -369,7 +369,7 @@ Reply DeclarationPage(Call& c) {
   for (auto& v : f) v = Trim(v);
   const bool any = MayNameOtherParticipants(me->role.empty() ? me->type : me->role);
   std::vector<std::string> out;
-  c.server.WithTable(kTable, [&](Table* t) {
+  c.server.ReadTable(kTable, [&](const Table* t) {
     if (!t) return;
     for (const auto& row : t->rows) {
       auto v = [&](const char* col) { return Trim(t->Value(row, col)); };
@@ -479,7 +479,7 @@ Reply DealQuery(Call& c) {
   for (auto& v : f) v = Trim(v);
   const bool any = MayNameOtherParticipants(me->role.empty() ? me->type : me->role);
   std::vector<std::string> out;
-  c.server.WithTable(kDeals, [&](Table* t) {
+  c.server.ReadTable(kDeals, [&](const Table* t) {
     if (!t) return;
     for (const auto& row : t->rows) {
       auto v = [&](const char* col) { return Trim(t->Value(row, col)); };
@@ -619,7 +619,7 @@ void RegisterRepoTradeCommands(Exchange& server) {
         return Reply::Text(Join(records, '^'));
       },
       "QueryServlet");
-  server.RegisterCommand("3120", DeclarationPage, "QueryServlet");
+  server.RegisterQuery("3120", DeclarationPage, "QueryServlet");
 
   QuerySpec intentions;
   intentions.command = "3117";
@@ -653,7 +653,7 @@ void RegisterRepoTradeCommands(Exchange& server) {
                    {RequestField::DateFrom, "DAY"},
                    {RequestField::DateTo, "DAY"}};
   RegisterPagedQuery(server, market);
-  server.RegisterCommand("3128", DealQuery, "QueryServlet");
+  server.RegisterQuery("3128", DealQuery, "QueryServlet");
   server.RegisterCommand("1142", [](Call& c) { return Declare(c, kNegotiated); }, "QuoteServlet");
   server.RegisterCommand("1143", [](Call& c) { return Cancel(c, kNegotiated, "1143"); }, "QuoteServlet");
   server.RegisterCommand("1144", [](Call& c) { return Answer(c, kNegotiated, "1144", true); }, "QuoteServlet");

@@ -116,6 +116,8 @@ class Server final : public Exchange {
   void RegisterQuery(const std::string& prefix, CommandHandler handler, const std::string& path = "") override;
   CommandHandler Handler(const std::string& prefix, const std::string& path = "") const override;
   void Push(int channel, const AnsiString& payload, const AnsiString& user = "") override;
+  void PushWhole(int channel, const std::vector<AnsiString>& users, const std::string& key,
+                 std::function<AnsiString()> build) override;
   void SetChatSource(std::function<AnsiString(const Session&)> source) override;
   std::vector<Session> Sessions() const override;
 

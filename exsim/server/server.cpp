@@ -271,6 +271,16 @@ struct Server::Impl {
   std::mutex journalMu;
   bool replaying = false;         // the journal played again at the start: nothing journaled
   long long reserved[kChannels] = {};  // the numbers the journal keeps reserved for the schedule's pushes
+  // The whole-text pushes the replay passed over (PushWhole): for each channel and user the
+  // number of the last and the text's key, and how to build each key's text. Built once the
+  // journal has been played.
+  struct Passed {
+    long long number = 0;
+    std::string key;
+  };
+  std::map<std::pair<int, AnsiString>, Passed> passed;
+  std::map<std::string, std::function<AnsiString()>> passedTexts;
+  void PushPassed();
   struct Event {
     Impl& m;
     std::unique_lock<std::mutex> alone;
@@ -883,6 +893,7 @@ bool Server::Impl::Replay(std::string* why) {
       return false;
     }
   }
+  PushPassed();
   std::lock_guard<std::mutex> g(mu);
   const std::vector<long long> kept = journal->Reserved();
   for (size_t i = 0; i < kept.size() && i < static_cast<size_t>(kChannels); ++i) {
@@ -917,6 +928,8 @@ void Server::Impl::Afresh(const std::string& why) {
     std::fill(std::begin(channelNumber), std::end(channelNumber), 0);
     std::fill(std::begin(reserved), std::end(reserved), 0);
     loginPushes.clear();
+    passed.clear();
+    passedTexts.clear();
     ++changes;
   }
   unclaimed = 0;
@@ -1608,6 +1621,41 @@ void Server::SetCompression(bool on, const std::string& contentType) {
 void Server::Push(int channel, const AnsiString& payload, const AnsiString& user) {
   std::lock_guard<std::mutex> lock(impl_->mu);
   impl_->PushLocked(channel, payload, user);
+}
+
+void Server::PushWhole(int channel, const std::vector<AnsiString>& users, const std::string& key,
+                       std::function<AnsiString()> build) {
+  if (!impl_->replaying) {
+    if (users.empty()) return;
+    const SharedText text = std::make_shared<const AnsiString>(build());
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    for (const AnsiString& user : users) impl_->PushLocked(channel, text, user, "");
+    return;
+  }
+  const int i = channel - 2000;
+  if (i < 0 || i >= kChannels) throw std::out_of_range("push channel " + std::to_string(channel));
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  // the numbers go on as they went, so that every later message keeps its own
+  for (const AnsiString& user : users) impl_->passed[{i, user}] = {++impl_->channelNumber[i], key};
+  if (!users.empty()) ++impl_->changes;
+  impl_->passedTexts[key] = std::move(build);
+}
+
+void Server::Impl::PushPassed() {
+  std::map<std::string, SharedText> texts;
+  for (const auto& [to, last] : passed)
+    if (!texts.count(last.key)) texts[last.key] = std::make_shared<const AnsiString>(passedTexts.at(last.key)());
+  std::lock_guard<std::mutex> g(mu);
+  for (const auto& [to, last] : passed) {
+    std::deque<PushMessage>& log = channelLog[to.first];
+    // in the log's order of numbers, as it had been pushed then
+    auto at = std::upper_bound(log.begin(), log.end(), last.number,
+                               [](long long n, const PushMessage& m) { return n < m.number; });
+    log.insert(at, PushMessage{last.number, texts.at(last.key), to.second, ""});
+    while (log.size() > kChannelLog) log.pop_front();
+  }
+  passed.clear();
+  passedTexts.clear();
 }
 
 void Server::QueuePushReply(const AnsiString& text) {

@@ -105,6 +105,23 @@ class JournalTest : public ::testing::Test {
       if (fs::exists(journal + beside)) fs::copy_file(journal + beside, copy + beside, fs::copy_options::overwrite_existing);
     return copy;
   }
+  // The exchange killed once its run lasted, and started again (with o, on the files the kill
+  // left): it plays back the book the run held, without a notice.
+  std::unique_ptr<Server> KilledAndStarted(std::unique_ptr<Server>& first, Options o) {
+    EXPECT_TRUE(Lasted(*first));
+    const std::string killed = Snapshot();
+    const std::map<std::string, std::string> book = Book(*first);
+    first->Stop();
+    first.reset();
+    journal = killed;
+    o.journal = killed;
+    auto again = std::make_unique<Server>(o);
+    again->Start();
+    EXPECT_EQ(notices.str(), "");
+    const std::map<std::string, std::string> played = Book(*again);
+    for (const auto& [what, text] : book) EXPECT_EQ(played.at(what), text) << what;
+    return again;
+  }
   // The file's bytes as they stand ("" when it is not there).
   static std::string Bytes(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
@@ -236,18 +253,7 @@ TEST_F(JournalTest, TheDaysOpeningStandsAsItOpened) {
   };
   auto first = std::make_unique<Server>(market());
   first->Start();
-  ASSERT_TRUE(Lasted(*first));
-  const std::string killed = Snapshot();
-  const std::map<std::string, std::string> before = Book(*first);
-  first->Stop();
-  first.reset();
-  journal = killed;
-  Server again(market());
-  again.Start();
-  EXPECT_EQ(notices.str(), "");
-  const std::map<std::string, std::string> after = Book(again);
-  for (const auto& [what, text] : before) EXPECT_EQ(after.at(what), text) << what;
-  again.Stop();
+  KilledAndStarted(first, market())->Stop();
 }
 
 // A command is in the journal on disk before its answer leaves: a deal answered is in the book
@@ -658,23 +664,109 @@ TEST_F(JournalTest, TheBooksQueriesLeaveTheJournalAsItWas) {
   EXPECT_EQ(EntriesOf(journal), 2 * dealt);  // the second deal's commands alone
   const std::vector<std::string> after = answers(*first);
   EXPECT_EQ(EntriesOf(journal), 2 * dealt);
-  ASSERT_TRUE(Lasted(*first));
-  const std::string killed = Snapshot();
-  const std::map<std::string, std::string> book = Book(*first);
-  first->Stop();
-  first.reset();
-
-  journal = killed;
-  Options o = market;
-  o.journal = killed;
-  Server again(o);
-  again.Start();
-  EXPECT_EQ(notices.str(), "");
-  const std::map<std::string, std::string> played = Book(again);
-  for (const auto& [what, text] : book) EXPECT_EQ(played.at(what), text) << what;
-  const std::vector<std::string> answered = answers(again);
+  const std::unique_ptr<Server> again = KilledAndStarted(first, market);
+  const std::vector<std::string> answered = answers(*again);
   for (size_t i = 0; i < queries.size(); ++i) EXPECT_EQ(answered[i], after[i]) << queries[i].second;
-  again.Stop();
+  again->Stop();
+}
+
+// The families' queries change nothing either: one of each family (the security's and trader's
+// information and the potential investors, the repo declarations and deals, the CDX core dealers,
+// own intentions and declarations, the CDS declarations, an account's name and the combined
+// declarations, the online traders and the trader's limits, seats and firm data, the day's
+// transfer data) asked between two deals adds no entry to the journal, and the day played again
+// answers each as the run did.
+TEST_F(JournalTest, TheFamiliesQueriesLeaveTheJournalAsItWas) {
+  auto first = std::make_unique<Server>(Run());
+  first->Start();
+  const std::string z = LogIn(*first, "zuser", "zpass"), m = LogIn(*first, "muser", "mpass");
+  ASSERT_FALSE(z.empty());
+  ASSERT_FALSE(m.empty());
+  struct Query {
+    const char* family;
+    std::string cmd;
+    const char* path;
+  };
+  const char* const query = "/zori/logic/query/QueryServlet.zq";
+  const std::vector<Query> queries = {
+      {"quotes", "3043019101", query},
+      {"quotes", "3075T10204", query},
+      {"quotes", "3194019101", query},
+      {"repo", "31201~100~~~~~~", query},
+      {"repo", "31281~100~~~~~~~~", query},
+      {"credit", "3176101", query},
+      {"credit", "3212101", query},
+      {"credit", "3214", query},
+      {"credit", "3170", query},
+      {"bonds", "3192A101000001", query},
+      {"bonds", "3198", query},
+      {"admin", "3076", query},
+      {"admin", "3028T10101", query},
+      {"admin", "3012T10101", query},
+      {"admin", "3072101", query},
+      {"admin", "3009101", query},
+      {"query", "3058101", "/zori/logic/quote/ExportTransfer.zq"},
+  };
+  auto answers = [&](Server& sim) {
+    std::vector<std::string> out;
+    for (const Query& q : queries) out.push_back(PostAs(sim, z, q.cmd.c_str(), q.cmd, q.path));
+    return out;
+  };
+  DealOn(*first, m, z, "100");
+  const size_t dealt = EntriesOf(journal);
+  const std::vector<std::string> between = answers(*first);
+  for (size_t i = 0; i < queries.size(); ++i)
+    EXPECT_EQ(between[i].rfind("!!!", 0), std::string::npos) << queries[i].family << " " << queries[i].cmd << ": " << between[i];
+  EXPECT_EQ(EntriesOf(journal), dealt);
+  DealOn(*first, m, z, "200");
+  const std::vector<std::string> after = answers(*first);
+  EXPECT_EQ(EntriesOf(journal), 2 * dealt);  // the deals' commands alone
+  const std::unique_ptr<Server> again = KilledAndStarted(first, Run());
+  const std::vector<std::string> answered = answers(*again);
+  for (size_t i = 0; i < queries.size(); ++i) EXPECT_EQ(answered[i], after[i]) << queries[i].family << " " << queries[i].cmd;
+  again->Stop();
+}
+
+// A terminal that had not read its firm's last own-quote lists (channel 2011, each the whole list)
+// when the exchange was killed polls them after the restart: the list as it stood last, under
+// the number it was pushed with; a terminal that had read them gets nothing of them again, and
+// the next change of the list comes under a later number.
+TEST_F(JournalTest, AFirmsOwnQuoteListUnreadAtAKillIsPolledAfterTheRestart) {
+  auto first = std::make_unique<Server>(Run());
+  first->Start();
+  const std::string z = LogIn(*first, "zuser", "zpass");
+  ASSERT_FALSE(z.empty());
+  auto quote = [](const std::string& price, const std::string& order) {
+    return "019101~~~" + price + "~1000~~~~~11001~~~A101000001~N~" + order + "~N~~~~~1~~N~ALL~1";
+  };
+  std::vector<long long> behind, read;
+  PollAs(*first, z, &behind);
+  read = behind;
+  ASSERT_EQ(PostAs(*first, z, "1000", quote("101.50", "")), "");
+  const std::string entered = PollAs(*first, z, &read)[11];
+  ASSERT_GE(entered.size(), 14u);
+  std::string order;
+  for (const std::string& record : Split(entered.substr(14), '^'))
+    if (const std::vector<std::string> f = Split(record, '~'); f.size() > 5 && f[0] == "019101" && f[3] == "101.50") order = f[5];
+  ASSERT_FALSE(order.empty()) << entered;
+  std::string last;
+  for (const char* price : {"101.60", "101.70"}) {
+    ASSERT_EQ(PostAs(*first, z, "1002", quote(price, order)), "");
+    last = PollAs(*first, z, &read)[11];
+  }
+  ASSERT_NE(last.find("~101.70~"), std::string::npos) << last;
+  const std::unique_ptr<Server> again = KilledAndStarted(first, Run());
+  const std::string polled = PollAs(*again, z, &behind)[11];
+  ASSERT_GE(polled.size(), last.size());
+  EXPECT_EQ(polled.substr(0, 14), last.substr(0, 14));  // the number of the last push
+  EXPECT_EQ(polled.substr(polled.size() - (last.size() - 14)), last.substr(14));  // the list as it stood last
+  EXPECT_EQ(PollAs(*again, z, &read)[11], "");
+  ASSERT_EQ(PostAs(*again, z, "1002", quote("101.80", order)), "");
+  const std::string next = PollAs(*again, z, &read)[11];
+  ASSERT_GE(next.size(), 14u);
+  EXPECT_GT(std::stoll(next.substr(4, 10)), std::stoll(last.substr(4, 10)));
+  EXPECT_NE(next.find("~101.80~"), std::string::npos) << next;
+  again->Stop();
 }
 
 }  // namespace
