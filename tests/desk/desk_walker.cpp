@@ -6,7 +6,8 @@
 // taken back from 窗口(W), and the close of a window that others were opened from. It fails when
 // a terminal crashes, aborts or a sanitizer reports, and, on an X display with a window manager
 // (tests/shell/desktop.sh), when after a step a window the walk opened stands under the main
-// window or a resident window; it says the seed and the last steps of that terminal.
+// window or a resident window, or the windows other than the one the step opened or brought
+// forward changed their order; it says the seed and the last steps of that terminal.
 //
 //   desk_walker [--seed N] [--seconds S] [--verbose]   the two terminals against a simulator of
 //                                                     its own (--verbose: every step as it goes)
@@ -125,8 +126,7 @@ class Walker : public QObject {
       }
     const bool alive = form_.isVisible();
     answering_.stop();
-    Say((alive ? u"walk ended"_s : u"the terminal closed itself"_s) +
-        (reorders_ ? u", "_s + QString::number(reorders_) + u" step(s) reordered other windows"_s : QString()));
+    Say(alive ? u"walk ended"_s : u"the terminal closed itself"_s);
     return alive ? 0 : 3;
   }
 
@@ -287,9 +287,9 @@ class Walker : public QObject {
   }
   QString listedBefore_;
   bool differs_ = false;
-  int reorders_ = 0;
-  // The screen's stacking and the window manager's own list told apart after a step (the next
-  // restack of the window manager shows its list), said once until they agree again.
+  // The screen's stacking and the window manager's own list told apart after a step (a look
+  // taken while the window manager restacks the screen, for this terminal or the other), said
+  // once until they agree again.
   void SayWhereTheScreenDiffers() {
     if (!qEnvironmentVariableIsSet("ZOZU_WINDOW_MANAGER") || QGuiApplication::platformName() != u"xcb"_s) return;
     const std::vector<QWidget*> windows = Stackable();
@@ -303,16 +303,6 @@ class Walker : public QObject {
     if (testwait::Until([&] { return bool(KeptTheirOrder(before)); }, kStackingMs)) return true;
     const ::testing::AssertionResult seen = KeptTheirOrder(before);
     if (seen) return true;
-    // Other windows than the step's own moved among themselves: the window manager still
-    // restacks the group's windows after some steps (a click in a resident window, a skin).
-    // Said with the lists, not yet a failure of the walk; the step's window beneath is one.
-    if (QString::fromStdString(seen.message()).startsWith(u"the windows changed their order"_s)) {
-      ++reorders_;
-      Say(u"REORDERED: after the step, "_s + QString::fromStdString(seen.message()) +
-          u"; the window manager's own list before: "_s + listedBefore_ + u"; now: "_s +
-          Names(ListedByWindowManager(Stackable())));
-      return true;
-    }
     Say(u"FAILED: after the step, "_s + QString::fromStdString(seen.message()) +
         u"; the window manager's own list before: "_s + listedBefore_ + u"; now: "_s +
         Names(ListedByWindowManager(Stackable())));

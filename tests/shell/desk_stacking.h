@@ -35,32 +35,38 @@ inline xcb_window_t TopLevelX(QWidget* w) {
     top = t->parent;
   }
 }
-// The place of w's top-level X window (the window manager's frame around it) in the stacking
-// order of the screen, from the bottom; -1 when it is not there.
-inline int StackPlace(QWidget* w) {
+// The screen's top-level X windows (the window manager's frames among them) from the bottom up,
+// read in one request: the window manager restacks whenever either terminal on the display acts,
+// so that places read one request at a time may each come from another order, and two windows
+// next to each other then seem to have swapped.
+inline std::vector<xcb_window_t> ScreenStack() {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr || !w->isVisible()) return -1;
+  if (x11 == nullptr) return {};
   xcb_connection_t* c = x11->connection();
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-  auto tree = [c](xcb_window_t id) {
-    return std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)>(
-        xcb_query_tree_reply(c, xcb_query_tree(c, id), nullptr), &free);
-  };
-  const xcb_window_t top = TopLevelX(w);
-  auto all = tree(root);
-  if (!all) return -1;
+  std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> all(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr),
+                                                               &free);
+  if (!all) return {};
   const xcb_window_t* children = xcb_query_tree_children(all.get());
-  for (int i = 0; i < xcb_query_tree_children_length(all.get()); ++i)
-    if (children[i] == top) return i;
-  return -1;
+  return {children, children + xcb_query_tree_children_length(all.get())};
 }
+// The place of w's top-level X window (the window manager's frame around it) in the stacking
+// order stack (ScreenStack), from the bottom; -1 when it is not there.
+inline int StackPlaceIn(QWidget* w, const std::vector<xcb_window_t>& stack) {
+  if (qGuiApp->nativeInterface<QNativeInterface::QX11Application>() == nullptr || !w->isVisible()) return -1;
+  const auto at = std::find(stack.begin(), stack.end(), TopLevelX(w));
+  return at == stack.end() ? -1 : static_cast<int>(at - stack.begin());
+}
+// The place of w's top-level X window in the stacking order of the screen now, from the bottom;
+// -1 when it is not there. Places of several windows are compared within one ScreenStack.
+inline int StackPlace(QWidget* w) { return StackPlaceIn(w, ScreenStack()); }
 
-// The windows from the bottom of the window manager's stacking order to its top.
-// Each place is read once: the window manager may restack while the windows are sorted, and a
-// sort whose order changes under it runs off its ends.
+// The windows from the bottom of the window manager's stacking order to its top, all placed in
+// one reading of the screen's order.
 inline std::vector<QWidget*> Stacked(std::vector<QWidget*> windows) {
+  const std::vector<xcb_window_t> stack = ScreenStack();
   std::vector<std::pair<int, QWidget*>> placed;
-  for (QWidget* w : windows) placed.emplace_back(StackPlace(w), w);
+  for (QWidget* w : windows) placed.emplace_back(StackPlaceIn(w, stack), w);
   std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 0; i < placed.size(); ++i) windows[i] = placed[i].second;
   return windows;
@@ -113,11 +119,12 @@ inline std::vector<QWidget*> ShownResidents(TMainForm& form) {
 inline ::testing::AssertionResult AboveTheDesk(TMainForm& form, const std::vector<QPointer<QWidget>>& windows) {
   std::vector<QWidget*> desk = ShownResidents(form);
   desk.push_back(&form);
+  const std::vector<xcb_window_t> stack = ScreenStack();
   for (const QPointer<QWidget>& w : windows) {
     if (!w || !w->isVisible() || w->isMinimized()) continue;
-    const int place = StackPlace(w);
+    const int place = StackPlaceIn(w, stack);
     for (QWidget* d : desk)
-      if (place < 0 || StackPlace(d) > place)
+      if (place < 0 || StackPlaceIn(d, stack) > place)
         return ::testing::AssertionFailure() << w->windowTitle().toStdString() << " stands under "
                                              << d->windowTitle().toStdString();
   }

@@ -1419,6 +1419,75 @@ TEST_F(DeskStepOrder, ClosingAWindowOthersWereOpenedFromMovesNoneOfTheOthers) {
   KeptTheirPlaces(expected, "the board brought forward after");
 }
 
+// Another program on the same display (a second terminal, say) with two windows of its own,
+// which it raises and lowers in turn: the window manager restacks the screen each time.
+class OtherProgram {
+ public:
+  OtherProgram() : c_(xcb_connect(nullptr, nullptr)) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    root_ = screen->root;
+    for (xcb_window_t& w : windows_) {
+      w = xcb_generate_id(c_);
+      xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, root_, 0, 0, 300, 200, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                        screen->root_visual, 0, nullptr);
+      xcb_map_window(c_, w);
+    }
+    xcb_flush(c_);
+  }
+  ~OtherProgram() {
+    for (xcb_window_t w : windows_) xcb_destroy_window(c_, w);
+    xcb_flush(c_);
+    xcb_disconnect(c_);
+  }
+  // Both windows framed by the window manager.
+  bool Managed() {
+    return std::all_of(std::begin(windows_), std::end(windows_), [this](xcb_window_t w) {
+      std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> t(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr),
+                                                                 &free);
+      return t && t->parent != root_;
+    });
+  }
+  // Step n: one of its windows to the top of the screen or to the bottom, in turn.
+  void Restack(int n) {
+    const uint32_t mode = n % 2 ? XCB_STACK_MODE_BELOW : XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c_, windows_[(n / 2) % 2], XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+    xcb_flush(c_);
+  }
+
+ private:
+  xcb_connection_t* c_;
+  xcb_window_t root_ = 0;
+  xcb_window_t windows_[2] = {};
+};
+
+// Five windows open while another program on the display raises and lowers its windows again
+// and again: at every look the five stand in the order they stood (the window manager moves the
+// other program's windows only), and the lowest, clicked, comes on top of the others, which keep
+// their order.
+TEST_F(DeskStepOrder, AnotherProgramRestackingItsWindowsMovesNoneOfTheTradersWindows) {
+  if (!WindowManagerRuns()) GTEST_SKIP() << "stacking needs a window manager";
+  Start("zuser", "zpass");
+  ASSERT_NO_FATAL_FAILURE(OpenFive());
+  const std::vector<QWidget*> before = Stacked(Opened());
+  OtherProgram other;
+  ASSERT_TRUE(Until([&] { return other.Managed(); }));
+  QString moved;
+  for (int n = 0; n < 400 && moved.isEmpty(); ++n) {
+    other.Restack(n);
+    if (const std::vector<QWidget*> now = Stacked(Opened()); now != before)
+      moved = u"look "_s + QString::number(n) + u": "_s + Names(now);
+  }
+  EXPECT_TRUE(moved.isEmpty()) << Names(before).toStdString() << " seen as " << moved.toStdString();
+  KeptTheirPlaces(before, "the other program's restacking");
+
+  QWidget* lowest = before.front();
+  const std::vector<QWidget*> others = Without(before, lowest);
+  WorkOn(lowest);
+  QTest::mouseClick(lowest, Qt::LeftButton, {}, QPoint(4, lowest->height() - 4));
+  EXPECT_TRUE(Until([&] { return Stacked(Opened()).back() == lowest; })) << Names(Stacked(Opened())).toStdString();
+  EXPECT_EQ(Names(Without(Stacked(Opened()), lowest)), Names(others));
+}
+
 // 查询与管理, longer than the screen is tall, drops down beneath the bar and shows every entry.
 TEST_F(DeskOrder, ALongMenuDropsDownBeneathTheBarWithEveryEntry) {
   Start("zuser", "zpass");
