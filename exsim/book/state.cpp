@@ -898,37 +898,36 @@ AnsiString QuotePush(const BoardQuote& q, char action) { return std::string{q.ki
 }  // namespace
 
 void BusinessState::Boarded(const BoardQuote& q) {
-  if (q.kind == 'B') firmQuotesOf_[q.fields[0]].insert(q.Order());
+  if (q.kind != 'B') return;
+  Prices& of = firmPricesOf_[q.fields[0]];
+  if (const double b = std::atof(q.fields[5].c_str()); b > 0) of.buys.insert(b);
+  if (const double s = std::atof(q.fields[8].c_str()); s > 0) of.sells.insert(s);
 }
 
 void BusinessState::Unboarded(char kind, const AnsiString& order) {
   if (kind != 'B') return;
   auto it = board_.find({kind, order});
   if (it == board_.end()) return;
-  auto of = firmQuotesOf_.find(it->second.fields[0]);
-  if (of == firmQuotesOf_.end()) return;
-  of->second.erase(order);
-  if (of->second.empty()) firmQuotesOf_.erase(of);
+  const BoardQuote& q = it->second;
+  auto of = firmPricesOf_.find(q.fields[0]);
+  if (of == firmPricesOf_.end()) return;
+  auto drop = [](std::multiset<double>& prices, double price) {
+    if (auto at = prices.find(price); price > 0 && at != prices.end()) prices.erase(at);
+  };
+  drop(of->second.buys, std::atof(q.fields[5].c_str()));
+  drop(of->second.sells, std::atof(q.fields[8].c_str()));
+  if (of->second.buys.empty() && of->second.sells.empty()) firmPricesOf_.erase(of);
 }
 
 void BusinessState::IndexBoards() {
-  firmQuotesOf_.clear();
+  firmPricesOf_.clear();
   for (const auto& [key, q] : board_) Boarded(q);
 }
 
 std::pair<double, double> BusinessState::BestOf(const AnsiString& code) const {
-  double buy = 0, sell = 0;
-  auto of = firmQuotesOf_.find(code);
-  if (of == firmQuotesOf_.end()) return {buy, sell};
-  for (const AnsiString& order : of->second) {
-    auto it = board_.find({'B', order});
-    if (it == board_.end()) continue;
-    const BoardQuote& q = it->second;
-    const double b = std::atof(q.fields[5].c_str()), s = std::atof(q.fields[8].c_str());
-    if (b > 0) buy = std::max(buy, b);
-    if (s > 0 && (sell == 0 || s < sell)) sell = s;
-  }
-  return {buy, sell};
+  auto of = firmPricesOf_.find(code);
+  if (of == firmPricesOf_.end()) return {0, 0};
+  return {of->second.buys.empty() ? 0 : *of->second.buys.rbegin(), of->second.sells.empty() ? 0 : *of->second.sells.begin()};
 }
 
 void BusinessState::BestQuotesMoved(const AnsiString& code) {
@@ -996,7 +995,9 @@ std::optional<BoardQuote> BusinessState::TakeFromSide(const AnsiString& sideOrde
       } else if (left == 0) {
         // the side dealt whole leaves the quote; its other side stands
         static const size_t buying[] = {2, 3, 4, 5, 6, 13}, selling[] = {7, 8, 9, 10, 11, 14};
+        Unboarded(it->first.first, it->first.second);  // its prices as they stood
         for (const size_t f : buy ? buying : selling) q.fields[f].clear();
+        Boarded(q);
         push = QuotePush(q, 'A');
       } else {
         push = QuotePush(q, 'A');

@@ -384,9 +384,12 @@ class BusinessState {
   std::vector<Deal> book_;                 // every deal of the day, the scenario's first
 
   std::map<std::pair<char, AnsiString>, BoardQuote> board_;  // by kind and order number
-  // The order numbers of the firm quotes on the boards, by security: its best quotes are read
-  // from its own. Kept with board_, under lock_.
-  std::map<AnsiString, std::set<AnsiString>> firmQuotesOf_;
+  // The prices of the firm quotes on the boards, by security: its best quotes are read from its
+  // own. Kept with board_, under lock_.
+  struct Prices {
+    std::multiset<double> buys, sells;
+  };
+  std::map<AnsiString, Prices> firmPricesOf_;
   void Boarded(const BoardQuote& q);                // q was put on the boards
   void Unboarded(char kind, const AnsiString& order);  // before the quote leaves them
   void IndexBoards();                               // board_ was made whole
