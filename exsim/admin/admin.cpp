@@ -504,7 +504,7 @@ void RegisterAdminCommands(Exchange& server) {
   server.RegisterCommand("1044", SaveTraderPairs, "MaintainServlet");
   server.RegisterQuery("3072", LendingPairs, "QueryServlet");
   server.RegisterCommand("1075", SaveLendingPairs, "MaintainServlet");
-  server.RegisterCommand("3036", TradingUnits, "QueryServlet");
+  server.RegisterQuery("3036", TradingUnits, "QueryServlet");
   server.RegisterQuery("3009", ParticipantData, "QueryServlet");
   server.RegisterCommand("1030", ChangeParticipant, "MaintainServlet");
   RegisterParticipantList(server, "3023", "marketbonds", {"SEQNO", "COMPANYID", "BONDID", "STARTTIME", "ENDTIME", "STATUS", "TIME_INT"});

@@ -55,6 +55,7 @@ BusinessState::BusinessState(Exchange& server) : server_(server) {
     book_ = stated->book;
     day_ = stated->day;
     board_ = stated->board;
+    IndexBoards();
     nextDeal_ = stated->nextDeal;
     restated_ = true;
     return;
@@ -72,6 +73,7 @@ BusinessState::BusinessState(Exchange& server) : server_(server) {
         board_[{q.kind, q.Order()}] = q;
     }
   }
+  IndexBoards();
   // the market's deals of earlier days (the history) priced as the exchange priced them that day,
   // settled the day they were dealt: the full price and the yield of their net price
   server.WithTable("marketdeals", [&](Table* t) {
@@ -854,12 +856,7 @@ AnsiString BusinessState::MarketInfo(const AnsiString& code) const {
   {
     std::lock_guard<std::mutex> g(lock_);
     if (auto it = day_.find(code); it != day_.end()) day = it->second;
-    for (const auto& [key, q] : board_) {
-      if (q.kind != 'B' || q.fields[0] != code) continue;
-      const double buy = std::atof(q.fields[5].c_str()), sell = std::atof(q.fields[8].c_str());
-      if (buy > 0) bestBuy = std::max(bestBuy, buy);
-      if (sell > 0 && (bestSell == 0 || sell < bestSell)) bestSell = sell;
-    }
+    std::tie(bestBuy, bestSell) = BestOf(code);
   }
   const bool traded = day.deals > 0;
   const std::string now = Clock().Now14();
@@ -900,16 +897,43 @@ namespace {
 AnsiString QuotePush(const BoardQuote& q, char action) { return std::string{q.kind, '~', action, '~'} + Join(q.fields, '~'); }
 }  // namespace
 
+void BusinessState::Boarded(const BoardQuote& q) {
+  if (q.kind != 'B') return;
+  Prices& of = firmPricesOf_[q.fields[0]];
+  if (const double b = std::atof(q.fields[5].c_str()); b > 0) of.buys.insert(b);
+  if (const double s = std::atof(q.fields[8].c_str()); s > 0) of.sells.insert(s);
+}
+
+void BusinessState::Unboarded(char kind, const AnsiString& order) {
+  if (kind != 'B') return;
+  auto it = board_.find({kind, order});
+  if (it == board_.end()) return;
+  const BoardQuote& q = it->second;
+  auto of = firmPricesOf_.find(q.fields[0]);
+  if (of == firmPricesOf_.end()) return;
+  auto drop = [](std::multiset<double>& prices, double price) {
+    if (auto at = prices.find(price); price > 0 && at != prices.end()) prices.erase(at);
+  };
+  drop(of->second.buys, std::atof(q.fields[5].c_str()));
+  drop(of->second.sells, std::atof(q.fields[8].c_str()));
+  if (of->second.buys.empty() && of->second.sells.empty()) firmPricesOf_.erase(of);
+}
+
+void BusinessState::IndexBoards() {
+  firmPricesOf_.clear();
+  for (const auto& [key, q] : board_) Boarded(q);
+}
+
+std::pair<double, double> BusinessState::BestOf(const AnsiString& code) const {
+  auto of = firmPricesOf_.find(code);
+  if (of == firmPricesOf_.end()) return {0, 0};
+  return {of->second.buys.empty() ? 0 : *of->second.buys.rbegin(), of->second.sells.empty() ? 0 : *of->second.sells.begin()};
+}
+
 void BusinessState::BestQuotesMoved(const AnsiString& code) {
   {
     std::lock_guard<std::mutex> g(lock_);
-    double buy = 0, sell = 0;
-    for (const auto& [key, q] : board_) {
-      if (q.kind != 'B' || q.fields[0] != code) continue;
-      const double b = std::atof(q.fields[5].c_str()), s = std::atof(q.fields[8].c_str());
-      if (b > 0) buy = std::max(buy, b);
-      if (s > 0 && (sell == 0 || s < sell)) sell = s;
-    }
+    const auto [buy, sell] = BestOf(code);
     auto [it, added] = pushedBest_.try_emplace(code, buy, sell);
     if (!added && it->second == std::make_pair(buy, sell)) return;
     it->second = {buy, sell};
@@ -921,7 +945,9 @@ void BusinessState::PutQuote(const BoardQuote& quote, bool quietly) {
   if (quote.fields.size() != 27) return;
   {
     std::lock_guard<std::mutex> g(lock_);
+    Unboarded(quote.kind, quote.Order());
     board_[{quote.kind, quote.Order()}] = quote;
+    Boarded(quote);
   }
   if (quietly) return;
   ToAll(2006, QuotePush(quote, 'A'));
@@ -964,11 +990,14 @@ std::optional<BoardQuote> BusinessState::TakeFromSide(const AnsiString& sideOrde
       const bool otherSide = !Trim(q.fields[buy ? 10 : 3]).empty() && Trim(q.fields[buy ? 10 : 3]) != "0";
       if (left == 0 && !otherSide) {
         push = QuotePush(q, 'D');
+        Unboarded(it->first.first, it->first.second);
         board_.erase(it);
       } else if (left == 0) {
         // the side dealt whole leaves the quote; its other side stands
         static const size_t buying[] = {2, 3, 4, 5, 6, 13}, selling[] = {7, 8, 9, 10, 11, 14};
+        Unboarded(it->first.first, it->first.second);  // its prices as they stood
         for (const size_t f : buy ? buying : selling) q.fields[f].clear();
+        Boarded(q);
         push = QuotePush(q, 'A');
       } else {
         push = QuotePush(q, 'A');
@@ -989,6 +1018,7 @@ void BusinessState::RemoveQuote(char kind, const AnsiString& order) {
     if (it == board_.end()) return;
     push = QuotePush(it->second, 'D');
     code = it->second.fields[0];
+    Unboarded(kind, order);
     board_.erase(it);
   }
   ToAll(2006, push);
@@ -1143,7 +1173,7 @@ void AddAgreementTrade(BusinessState& s, const Deal& dealt, const AnsiString& bu
 
 std::vector<std::string> FirmUnits(Exchange& server, const std::string& participant) {
   std::vector<std::string> units;
-  server.WithTable("firmaccounts", [&](Table* t) {
+  server.ReadTable("firmaccounts", [&](const Table* t) {
     if (!t) return;
     for (const auto& row : t->rows)
       if (t->Value(row, "MEMBERID") == participant &&

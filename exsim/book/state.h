@@ -37,6 +37,7 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -383,6 +384,16 @@ class BusinessState {
   std::vector<Deal> book_;                 // every deal of the day, the scenario's first
 
   std::map<std::pair<char, AnsiString>, BoardQuote> board_;  // by kind and order number
+  // The prices of the firm quotes on the boards, by security: its best quotes are read from its
+  // own. Kept with board_, under lock_.
+  struct Prices {
+    std::multiset<double> buys, sells;
+  };
+  std::map<AnsiString, Prices> firmPricesOf_;
+  void Boarded(const BoardQuote& q);                // q was put on the boards
+  void Unboarded(char kind, const AnsiString& order);  // before the quote leaves them
+  void IndexBoards();                               // board_ was made whole
+  std::pair<double, double> BestOf(const AnsiString& code) const;  // best buy and sell, 0 for none
   long long nextDeal_ = 900000;  // the deals are numbered from 900001
   bool restated_ = false;
   int answered_ = 0;

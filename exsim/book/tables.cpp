@@ -318,11 +318,11 @@ Reply PagedReplyOf(const QuerySpec& spec, Call& call, const Table& table) { retu
 Reply ListReplyOf(const QuerySpec& spec, Call& call, const Table& table) { return Query(spec, call, false, &table); }
 
 void RegisterPagedQuery(Exchange& server, const QuerySpec& spec) {
-  server.RegisterCommand(spec.command, [spec](Call& c) { return PagedReply(spec, c); }, spec.path);
+  server.RegisterQuery(spec.command, [spec](Call& c) { return PagedReply(spec, c); }, spec.path);
 }
 
 void RegisterListQuery(Exchange& server, const QuerySpec& spec) {
-  server.RegisterCommand(spec.command, [spec](Call& c) { return ListReply(spec, c); }, spec.path);
+  server.RegisterQuery(spec.command, [spec](Call& c) { return ListReply(spec, c); }, spec.path);
 }
 
 namespace {
@@ -343,7 +343,7 @@ Reply DayStatement(const std::string& command, const std::string& tableName, con
     if (!out.empty()) out += '^';
     out += Join(fields, '~');
   };
-  call.server.WithTable(tableName, [&](Table* table) {
+  call.server.ReadTable(tableName, [&](const Table* table) {
     if (!table) return;
     for (const auto& row : table->rows) {
       if (table->Value(row, "PARTICIPANT") != own || Trim(table->Value(row, dayColumn)) != day) continue;
@@ -359,7 +359,7 @@ Reply DayStatement(const std::string& command, const std::string& tableName, con
 
 void RegisterDayStatement(Exchange& server, const std::string& command, const std::string& table,
                           const std::vector<std::string>& reply, const std::string& dayColumn) {
-  server.RegisterCommand(
+  server.RegisterQuery(
       command, [command, table, reply, dayColumn](Call& c) { return DayStatement(command, table, reply, dayColumn, c); },
       "QueryServlet");
 }

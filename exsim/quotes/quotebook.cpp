@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "quotes_commands.h"
 #include "exchange.h"
@@ -52,11 +53,108 @@ std::string Compact(std::string day) {
   return day;
 }
 
+// Where each order number and each side's order number stands among a book table's rows, kept
+// beside the table so that a quote change or a deal finds its row whatever the book's size. Only
+// the book changes its tables' rows: it appends a row or replaces one of the same order number,
+// and says so (Noted). Each answer is checked against the row it names; an index found stale (the
+// table made again, its columns changed, a row no longer holding its key) is built afresh.
+class BookIndex {
+ public:
+  // The first row of an order number; -1 when none.
+  int Order(const Table& t, const AnsiString& order) { return Find(t, orders_, orderColumn_, order); }
+  // The last row holding a side's order number (its buy or its sell side); -1 when none.
+  int Side(const Table& t, const AnsiString& sideOrder) {
+    const int buy = Find(t, buys_, buyColumn_, sideOrder), sell = Find(t, sells_, sellColumn_, sideOrder);
+    return std::max(buy, sell);
+  }
+  // The row at was appended or replaced.
+  void Noted(const Table& t, size_t at) {
+    std::lock_guard<std::mutex> g(lock_);
+    Sync(t);
+    if (at < rows_) Add(t, at);
+  }
+
+ private:
+  using Keys = std::unordered_map<std::string, size_t>;
+
+  static AnsiString KeyOf(const Row& row, int column) {
+    return column >= 0 && static_cast<size_t>(column) < row.size() ? Trim(row[static_cast<size_t>(column)]) : AnsiString();
+  }
+
+  int Find(const Table& t, Keys& keys, const int& column, const AnsiString& key) {
+    if (key.empty()) return -1;
+    std::lock_guard<std::mutex> g(lock_);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      Sync(t);
+      auto it = keys.find(key);
+      if (it == keys.end()) return -1;
+      if (it->second < t.rows.size() && KeyOf(t.rows[it->second], column) == key) return static_cast<int>(it->second);
+      Reset();  // stale: built afresh from the rows
+    }
+    return -1;
+  }
+
+  void Reset() {
+    table_ = nullptr;
+    rows_ = 0;
+    orders_.clear();
+    buys_.clear();
+    sells_.clear();
+  }
+
+  // Takes up the rows appended since the last look; starts over on another table.
+  void Sync(const Table& t) {
+    const int orders = t.Column("ORDERNO"), buys = t.Column("NO_BUY"), sells = t.Column("NO_SELL");
+    if (table_ != &t || rows_ > t.rows.size() || orders != orderColumn_ || buys != buyColumn_ || sells != sellColumn_) {
+      Reset();
+      table_ = &t;
+      orderColumn_ = orders;
+      buyColumn_ = buys;
+      sellColumn_ = sells;
+    }
+    for (; rows_ < t.rows.size(); ++rows_) Add(t, rows_);
+  }
+
+  void Add(const Table& t, size_t at) {
+    const Row& row = t.rows[at];
+    if (AnsiString order = KeyOf(row, orderColumn_); !order.empty()) {
+      auto [it, added] = orders_.try_emplace(order, at);
+      if (!added && (it->second > at || it->second >= t.rows.size() || KeyOf(t.rows[it->second], orderColumn_) != order))
+        it->second = at;
+    }
+    for (auto [keys, column] : {std::pair<Keys*, int>{&buys_, buyColumn_}, {&sells_, sellColumn_}}) {
+      AnsiString side = KeyOf(row, column);
+      if (side.empty()) continue;
+      auto [it, added] = keys->try_emplace(side, at);
+      if (!added && (it->second < at || it->second >= t.rows.size() || KeyOf(t.rows[it->second], column) != side))
+        it->second = at;
+    }
+  }
+
+  std::mutex lock_;  // readers of the book may look up side by side
+  const Table* table_ = nullptr;
+  size_t rows_ = 0;
+  int orderColumn_ = -1, buyColumn_ = -1, sellColumn_ = -1;
+  Keys orders_, buys_, sells_;
+};
+
+BookIndex& IndexOf(char kind) {
+  static BookIndex firm, pending;
+  return kind == 'I' ? pending : firm;
+}
+
 // The row of an order number in a book table; -1 when none.
-int RowOfOrder(const Table& t, const AnsiString& order) {
-  for (size_t i = 0; i < t.rows.size(); ++i)
-    if (Trim(t.Value(t.rows[i], "ORDERNO")) == order) return static_cast<int>(i);
-  return -1;
+int RowOfOrder(char kind, const Table& t, const AnsiString& order) { return IndexOf(kind).Order(t, order); }
+
+// The record at a row of a book table, appended when at is -1.
+void SetRow(char kind, Table& t, int at, const Record& row) {
+  if (at < 0) {
+    t.rows.push_back(RowOf(t, row));
+    at = static_cast<int>(t.rows.size() - 1);
+  } else {
+    t.rows[static_cast<size_t>(at)] = RowOf(t, row);
+  }
+  IndexOf(kind).Noted(t, static_cast<size_t>(at));
 }
 
 // Whether a record of the book (a row of its table) shows on the boards as the quote q stands:
@@ -203,18 +301,16 @@ std::optional<BoardQuote> BoardOf(const Record& row) {
 
 void Place(BusinessState& s, char kind, Record row, bool quietly) {
   s.WithTable(TableOf(kind), [&](Table& t) {
-    const int at = RowOfOrder(t, row.Get("ORDERNO"));
-    if (at < 0) {
-      t.rows.push_back(RowOf(t, row));
-      return;
+    const int at = RowOfOrder(kind, t, row.Get("ORDERNO"));
+    if (at >= 0) {
+      // a re-entered quote keeps what was dealt of its sides
+      const Record before = RecordOf(t, t.rows[static_cast<size_t>(at)]);
+      for (const char* side : {"BUY_", "SELL_"})
+        if (!row.Get(std::string(side) + "VOL").empty())
+          row[std::string(side) + "DEAL_VOL"] = figure::Volume(Volume(before, std::string(side) + "DEAL_VOL"));
+      row["STATUS"] = StatusOf(row);
     }
-    // a re-entered quote keeps what was dealt of its sides
-    const Record before = RecordOf(t, t.rows[static_cast<size_t>(at)]);
-    for (const char* side : {"BUY_", "SELL_"})
-      if (!row.Get(std::string(side) + "VOL").empty())
-        row[std::string(side) + "DEAL_VOL"] = figure::Volume(Volume(before, std::string(side) + "DEAL_VOL"));
-    row["STATUS"] = StatusOf(row);
-    t.rows[static_cast<size_t>(at)] = RowOf(t, row);
+    SetRow(kind, t, at, row);
   });
   std::optional<BoardQuote> board = BoardOf(row);
   if (board) {
@@ -229,13 +325,22 @@ std::optional<Record> OfSide(Exchange& server, char kind, const AnsiString& side
   std::optional<Record> found;
   const AnsiString order = Trim(sideOrder);
   if (order.empty()) return found;
-  server.WithTable(TableOf(kind), [&](Table* t) {
+  server.ReadTable(TableOf(kind), [&](const Table* t) {
     if (!t) return;
-    for (const auto& row : t->rows) {
-      if (Trim(t->Value(row, "NO_BUY")) != order && Trim(t->Value(row, "NO_SELL")) != order) continue;
-      buySide = Trim(t->Value(row, "NO_BUY")) == order;
-      found = RecordOf(*t, row);
-    }
+    const int at = IndexOf(kind).Side(*t, order);
+    if (at < 0) return;
+    const Row& row = t->rows[static_cast<size_t>(at)];
+    buySide = Trim(t->Value(row, "NO_BUY")) == order;
+    found = RecordOf(*t, row);
+  });
+  return found;
+}
+
+std::optional<Record> OfOrder(Exchange& server, char kind, const AnsiString& order) {
+  std::optional<Record> found;
+  server.ReadTable(TableOf(kind), [&](const Table* t) {
+    if (!t) return;
+    if (const int at = RowOfOrder(kind, *t, Trim(order)); at >= 0) found = RecordOf(*t, t->rows[static_cast<size_t>(at)]);
   });
   return found;
 }
@@ -249,8 +354,8 @@ std::optional<Record> Deal(BusinessState& s, char kind, const AnsiString& sideOr
   after[dealt] = figure::Volume(Volume(*before, dealt) + volume);
   after["STATUS"] = StatusOf(after);
   s.WithTable(TableOf(kind), [&](Table& t) {
-    const int at = RowOfOrder(t, after.Get("ORDERNO"));
-    if (at >= 0) t.rows[static_cast<size_t>(at)] = RowOf(t, after);
+    const int at = RowOfOrder(kind, t, after.Get("ORDERNO"));
+    if (at >= 0) SetRow(kind, t, at, after);
   });
   if (std::optional<BoardQuote> board = BoardOf(after)) {
     board->kind = kind;
@@ -263,11 +368,11 @@ std::optional<Record> Deal(BusinessState& s, char kind, const AnsiString& sideOr
 
 void Withdraw(BusinessState& s, char kind, const AnsiString& order) {
   s.WithTable(TableOf(kind), [&](Table& t) {
-    const int at = RowOfOrder(t, Trim(order));
+    const int at = RowOfOrder(kind, t, Trim(order));
     if (at < 0) return;
     Record r = RecordOf(t, t.rows[static_cast<size_t>(at)]);
     r["STATUS"] = code::Withdrawn;
-    t.rows[static_cast<size_t>(at)] = RowOf(t, r);
+    SetRow(kind, t, at, r);
   });
   s.RemoveQuote(kind, Trim(order));
 }
@@ -296,13 +401,7 @@ void TakeUpBoards(BusinessState& s) {
     Record terms = TermsOf(*q);
     QuoterAccount(s, terms);
     Record row = Entered(s, terms);
-    s.WithTable(TableOf(q->kind), [&](Table& t) {
-      const int at = RowOfOrder(t, row.Get("ORDERNO"));
-      if (at < 0)
-        t.rows.push_back(RowOf(t, row));
-      else
-        t.rows[static_cast<size_t>(at)] = RowOf(t, row);
-    });
+    s.WithTable(TableOf(q->kind), [&](Table& t) { SetRow(q->kind, t, RowOfOrder(q->kind, t, row.Get("ORDERNO")), row); });
   }
 }
 

@@ -53,6 +53,9 @@ void Place(BusinessState& s, char kind, Record row, bool quietly = false);
 // The record of a side's order number, nullopt when the book has none.
 std::optional<Record> OfSide(Exchange& server, char kind, const AnsiString& sideOrder, bool& buySide);
 
+// The record of an order number, nullopt when the book has none.
+std::optional<Record> OfOrder(Exchange& server, char kind, const AnsiString& order);
+
 // volume dealt on a side: the record as it stood before, nullopt when the side is not open or
 // has less left. The record and the boards follow.
 std::optional<Record> Deal(BusinessState& s, char kind, const AnsiString& sideOrder, long long volume);

@@ -34,6 +34,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string_view>
 
 #include "codec.h"
 #include "quotes_commands.h"
@@ -363,29 +364,29 @@ void PlaceOwnQuote(BusinessState& s, const Record& q, bool quietly = false) {
   }
 }
 
+// Whether a text, trimmed as Trim does, is the value; no copy made.
+bool TrimmedIs(std::string_view text, std::string_view value) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+  return text == value;
+}
+
 // Whether a row's value of a column (by its place; -1 when the table lacks it) is, trimmed, the
 // value.
 bool Holds(const Row& row, int column, const AnsiString& value) {
-  return column >= 0 && static_cast<size_t>(column) < row.size() && Trim(row[static_cast<size_t>(column)]) == value;
+  return column >= 0 && static_cast<size_t>(column) < row.size() && TrimmedIs(row[static_cast<size_t>(column)], value);
 }
 
 // Whether the book holds an open quote of the participant under that order number (and of that
 // security, when code is given). Called with quotebook::Lock() held.
 bool BookQuoteOf(Exchange& server, const AnsiString& participant, const AnsiString& code, const AnsiString& order) {
-  bool found = false;
-  for (const char kind : {'B', 'I'})
-    server.ReadTable(quotebook::TableOf(kind), [&](const Table* book) {
-      if (!book || found) return;
-      const int orders = book->Column("ORDERNO"), firms = book->Column("PARTICIPANT");
-      for (const Row& row : book->rows) {
-        // the order's own rows alone are read whole
-        if (!Holds(row, orders, order) || !Holds(row, firms, participant)) continue;
-        const Record q = RecordOf(*book, row);
-        if ((code.empty() || q.Get("BOND_ID") == code) && (quotebook::Left(q, true) > 0 || quotebook::Left(q, false) > 0))
-          found = true;
-      }
-    });
-  return found;
+  for (const char kind : {'B', 'I'}) {
+    const std::optional<Record> q = quotebook::OfOrder(server, kind, order);
+    if (q && Trim(q->Get("PARTICIPANT")) == participant && (code.empty() || q->Get("BOND_ID") == code) &&
+        (quotebook::Left(*q, true) > 0 || quotebook::Left(*q, false) > 0))
+      return true;
+  }
+  return false;
 }
 
 // The order number of a new two-way quote: after every one of the book. Called with
@@ -1108,7 +1109,8 @@ AnsiString OwnFirmQuotes(BusinessState& s, const AnsiString& firm) {
         const int i = at[n];
         return i >= 0 && static_cast<size_t>(i) < row.size() ? Trim(row[static_cast<size_t>(i)]) : AnsiString();
       };
-      if (value(0) != firm) continue;
+      // another firm's row is passed over without a copy of its value
+      if (!Holds(row, at[0], firm)) continue;
       const AnsiString status = value(1);
       if (status != "1" && status != "2") continue;  // nothing left of a quote dealt whole or withdrawn
       auto left = [&](size_t vol) {

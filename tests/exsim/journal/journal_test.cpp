@@ -673,8 +673,9 @@ TEST_F(JournalTest, TheBooksQueriesLeaveTheJournalAsItWas) {
 // The families' queries change nothing either: one of each family (the security's and trader's
 // information and the potential investors, the repo declarations and deals, the CDX core dealers,
 // own intentions and declarations, the CDS declarations, an account's name and the combined
-// declarations, the online traders and the trader's limits, seats and firm data, the day's
-// transfer data) asked between two deals adds no entry to the journal, and the day played again
+// declarations, the online traders and the trader's limits, seats, firm data and trading units,
+// the day's transfer data, the curb trades, holdings, benchmark rates and the day's deal
+// statement) asked between two deals adds no entry to the journal, and the day played again
 // answers each as the run did.
 TEST_F(JournalTest, TheFamiliesQueriesLeaveTheJournalAsItWas) {
   auto first = std::make_unique<Server>(Run());
@@ -682,6 +683,7 @@ TEST_F(JournalTest, TheFamiliesQueriesLeaveTheJournalAsItWas) {
   const std::string z = LogIn(*first, "zuser", "zpass"), m = LogIn(*first, "muser", "mpass");
   ASSERT_FALSE(z.empty());
   ASSERT_FALSE(m.empty());
+  const std::string day = first->Clock().Today();
   struct Query {
     const char* family;
     std::string cmd;
@@ -706,6 +708,12 @@ TEST_F(JournalTest, TheFamiliesQueriesLeaveTheJournalAsItWas) {
       {"admin", "3072101", query},
       {"admin", "3009101", query},
       {"query", "3058101", "/zori/logic/quote/ExportTransfer.zq"},
+      // the table-driven queries: paged, listed and the day's statements
+      {"query", "30051~100~0~~0~~~" + day + "~" + day + "~", query},
+      {"query", "30061~100~0~~0~~~~", query},
+      {"refdata", "3041", query},
+      {"reports", "3062101" + day, query},
+      {"admin", "3036101", query},
   };
   auto answers = [&](Server& sim) {
     std::vector<std::string> out;
