@@ -580,9 +580,15 @@ TEST_F(DrawTest, AKeyedUpdateDrawsAgainTheCellsOfTheFieldsItChanged) {
   Load({DrawnRec("1", "x", "1"), DrawnRec("2", "y", "2")});
   const int row = grid->FirstDataRow + 1;
   const QRect a = grid->CellRect(1, row), b = grid->CellRect(2, row);
-  // the load's own painting
+  // the load's own painting, to its end: on a busy machine the window's first exposure may be
+  // painted apart from the load's, so a round of the events that paints nothing more ends it
   ASSERT_TRUE(testwait::Until([&] { return painted.region.contains(a) && painted.region.contains(b); }));
-  painted.region = QRegion();
+  ASSERT_TRUE(testwait::Until([&] {
+    painted.region = QRegion();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return painted.region.isEmpty();
+  }));
   grid->UpdateRecords("<Root><Record NO=\"2\" B=\"7\"/></Root>", "B", "");
   ASSERT_TRUE(testwait::Until([&] { return !painted.region.isEmpty(); }));
   EXPECT_TRUE(painted.region.contains(b.center()));
