@@ -18,7 +18,7 @@ class ColumnWidths : public TerminalTest {
     if (resident) {
       w = form->ResidentWindow(window);
     } else {
-      form->DispatchFunctionCode(window);
+      EXPECT_TRUE(ChooseInMenu(window));
       EXPECT_TRUE(Until([window] { return WindowManager && WindowManager->GetWindow(window); })) << window;
       w = WindowManager ? WindowManager->GetWindow(window) : nullptr;
     }

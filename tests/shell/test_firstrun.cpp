@@ -129,7 +129,7 @@ TEST_F(FirstRun, ScenarioMenuShowsTheCaptionsOfItsFunctions) {
 
 TEST_F(FirstRun, AboutWindowShowsItsPictureAndClosesOnEsc) {
   LogIn("zuser", "zpass");
-  form->DispatchFunctionCode("GYXT");
+  ASSERT_TRUE(ChooseInMenu("GYXT"));
   auto* about = qobject_cast<TAboutForm*>(WindowManager->GetWindow("GYXT"));
   ASSERT_NE(about, nullptr);
   ASSERT_TRUE(about->isVisible());

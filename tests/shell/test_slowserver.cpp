@@ -218,7 +218,7 @@ TEST_F(SlowServer, TradersRequestsRunBehindTheWaitWindowWhileTheWindowAnswers) {
   const HeldStep steps[] = {
       {"the preferences window opens",
        [&] {
-         form->DispatchFunctionCode("XTDZ");
+         EXPECT_TRUE(ChooseInMenu("XTDZ"));
          settings = qobject_cast<TSettingForm*>(WindowManager->GetWindow("XTDZ"));
        },
        [&] { return settings && settings->TeSEdit1->Text() == z.defaultAccount; }},

@@ -77,12 +77,12 @@ class SmallWindows : public TerminalTest {
 TEST_F(SmallWindows, AboutShowsVersionOnceAndClosesWithOkOrEsc) {
   LogIn("zuser", "zpass");
   for (bool esc : {false, true}) {
-    form->DispatchFunctionCode("GYXT");
+    ASSERT_TRUE(ChooseInMenu("GYXT"));
     QPointer<TAboutForm> about = qobject_cast<TAboutForm*>(WindowManager->GetWindow("GYXT"));
     ASSERT_TRUE(about);
     EXPECT_EQ(about->windowTitle(), u"关于系统"_s);
     EXPECT_EQ(about->lbl_about->Caption(), "版本：" + VersionText());
-    form->DispatchFunctionCode("GYXT");
+    ASSERT_TRUE(ChooseInMenu("GYXT"));
     EXPECT_EQ(WindowManager->GetWindow("GYXT"), about.data());
     if (esc) {
       QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -228,7 +228,7 @@ TEST_F(SmallWindows, OwnFirmQuotesFollowThePush) {
   // The pull thread hands over one "^" record at a time: one quote per push here.
   sim->Push(2011, "019001~100~99.5~99.8~200~Q0001~1");
   ASSERT_TRUE(Until([&] { return RowOf(g, 6, "Q0001") != -1; }));
-  form->DispatchFunctionCode("BFQDBJ");
+  ASSERT_TRUE(ChooseInMenu("BFQDBJ"));
   EXPECT_TRUE(w->isVisible());
 
   struct Case {

@@ -189,7 +189,7 @@ TEST_F(Tools, ButtonsOpenTheirFunctions) {
   EXPECT_EQ(curb->refreshed, 0);
   EXPECT_TRUE(traderinput::Click(form->TeSpeedButton5));
   EXPECT_EQ(curb->refreshed, 0);
-  form->DispatchFunctionCode("BJCWCJ");
+  ASSERT_TRUE(ChooseInMenu("BJCWCJ"));
   EXPECT_EQ(curb->refreshed, 1);
 
   struct Shown {
@@ -296,17 +296,17 @@ TEST_F(Tools, LocalDataFolderIsChosenAndKept) {
     return answer;
   };
   // Cancelled: nothing changes.
-  form->DispatchFunctionCode("SJCFLJ");
+  ASSERT_TRUE(ChooseInMenu("SJCFLJ"));
   EXPECT_EQ(caption, "请选择本地数据存放路径");
   EXPECT_EQ(initial, BaseFolder);
   EXPECT_EQ(ConfigValue("SPONSOR", "PATH"), "(none)");
   EXPECT_EQ(DataFolder, BaseFolder);
 
   answer = BaseFolder + "/行情数据";
-  form->DispatchFunctionCode("SJCFLJ");
+  ASSERT_TRUE(ChooseInMenu("SJCFLJ"));
   EXPECT_EQ(ConfigValue("SPONSOR", "PATH"), answer);
   EXPECT_EQ(DataFolder, answer);
-  form->DispatchFunctionCode("SJCFLJ");
+  ASSERT_TRUE(ChooseInMenu("SJCFLJ"));
   EXPECT_EQ(initial, answer);
   Out();
   EXPECT_EQ(ConfigValue("SPONSOR", "PATH"), answer);
@@ -319,7 +319,7 @@ TEST_F(Tools, HelpOpensTheManual) {
   manual.close();
   UrlRecorder urls;
   QDesktopServices::setUrlHandler(u"file"_s, &urls, "open");
-  form->DispatchFunctionCode("XTBZ");
+  ASSERT_TRUE(ChooseInMenu("XTBZ"));
   QDesktopServices::unsetUrlHandler(u"file"_s);
   ASSERT_EQ(urls.opened.size(), 1u);
   EXPECT_EQ(urls.opened[0].toLocalFile(), FromGbk(BaseFolder) + u"/用户手册.chm"_s);
