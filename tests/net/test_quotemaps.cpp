@@ -7,7 +7,7 @@
 
 namespace {
 
-std::vector<AnsiString> Fields(int n, const char* prefix = "f") {
+std::vector<AnsiString> NumberedFields(int n, const char* prefix = "f") {
   std::vector<AnsiString> f;
   for (int i = 0; i < n; ++i) f.push_back(AnsiString(prefix) + std::to_string(i));
   return f;
@@ -25,7 +25,7 @@ TEST(QuoteMaps, DescendingDigits) {
 }
 
 TEST(QuoteMaps, RowsTakeTheirFieldsAndKeys) {
-  std::vector<AnsiString> f = Fields(27);
+  std::vector<AnsiString> f = NumberedFields(27);
   f[0] = "019001";
   f[5] = "101.50";
   f[6] = "300";
@@ -46,7 +46,7 @@ TEST(QuoteMaps, RowsTakeTheirFieldsAndKeys) {
 }
 
 TEST(QuoteMaps, ShortRecordReadsMissingFieldsAsEmpty) {
-  Newsortxml rec(Fields(3));
+  Newsortxml rec(NumberedFields(3));
   EXPECT_EQ(rec.Buy()->Texts[2], "f2");
   EXPECT_EQ(rec.Buy()->Texts[3], "");
   EXPECT_EQ(rec.Sale()->Texts[12], "f0");
@@ -54,7 +54,7 @@ TEST(QuoteMaps, ShortRecordReadsMissingFieldsAsEmpty) {
 
 TEST(QuoteMaps, HigherBuyPriceSortsFirst) {
   auto key = [](const char* price) {
-    std::vector<AnsiString> f = Fields(27);
+    std::vector<AnsiString> f = NumberedFields(27);
     f[0] = "019001";
     f[5] = price;
     f[6] = "1";
@@ -65,9 +65,9 @@ TEST(QuoteMaps, HigherBuyPriceSortsFirst) {
 
 TEST(QuoteMaps, MapOrdersBytewiseAndWalks) {
   XMLRecordMap map;
-  auto* b = new Newsortxml(Fields(1, "B"));
-  auto* a2 = new Newsortxml(Fields(1, "A2"));
-  auto* a10 = new Newsortxml(Fields(1, "A10"));
+  auto* b = new Newsortxml(NumberedFields(1, "B"));
+  auto* a2 = new Newsortxml(NumberedFields(1, "A2"));
+  auto* a10 = new Newsortxml(NumberedFields(1, "A10"));
   map.Put("B", b);
   map.Put("A2", a2);
   map.Put("A10", a10);
@@ -78,7 +78,7 @@ TEST(QuoteMaps, MapOrdersBytewiseAndWalks) {
   EXPECT_EQ(map.Next(), nullptr);
 
   // Put of a present key replaces it (the old object is the caller's); the count stays.
-  auto* b2 = new Newsortxml(Fields(1));
+  auto* b2 = new Newsortxml(NumberedFields(1));
   map.Put("B", b2);
   delete b;
   EXPECT_EQ(map.Count(), 3);

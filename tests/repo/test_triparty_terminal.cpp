@@ -48,7 +48,7 @@ class TriPartyTwoTraders : public TerminalTest {
   TTradeConfirmManage_SFForm* inbox = nullptr;
 };
 
-const char* const kDeclaration =
+const char* const kTriPartyDeclaration =
     "B~3.5~30~T10201~A101000001~11001~20240304~20240403~20240403~1000000~1002876.71~2876.71~30~Y~2~01,02,~1~"
     "019101`1000`101.5`913500.00`*~补充~~";
 
@@ -61,11 +61,11 @@ TEST_F(TriPartyTwoTraders, ADeclaresBConfirmsOrRejectsFromTheInbox) {
   EXPECT_FALSE(inbox->isVisible());
 
   // An account that is not the declaring firm's dedicated one is refused.
-  AnsiString refused = kDeclaration;
+  AnsiString refused = kTriPartyDeclaration;
   refused.replace(refused.find("A101000001"), 10, "B102000001");
   EXPECT_EQ(SendAs("zuser", "1172", refused).substr(0, 3), "!!!");
-  ASSERT_EQ(SendAs("zuser", "1172", kDeclaration), "");
-  ASSERT_EQ(SendAs("zuser", "1172", kDeclaration), "");
+  ASSERT_EQ(SendAs("zuser", "1172", kTriPartyDeclaration), "");
+  ASSERT_EQ(SendAs("zuser", "1172", kTriPartyDeclaration), "");
   ASSERT_TRUE(Until([&] { return Keys().size() == 2; }));
   EXPECT_TRUE(form->LampFlag("sfpic"));
   const int row = inbox->Grid->FirstDataRow;
@@ -125,7 +125,7 @@ TEST_F(TriPartyTwoTraders, ItsFirstLegIsOneContractInEveryViewOfBothFirms) {
   ASSERT_NO_FATAL_FAILURE(ClockReachesTheTerminal());
   inbox = qobject_cast<TTradeConfirmManage_SFForm*>(form->ResidentWindow("TTradeConfirmManage_SFForm"));
   ASSERT_NE(inbox, nullptr);
-  ASSERT_EQ(SendAs("zuser", "1172", kDeclaration), "");
+  ASSERT_EQ(SendAs("zuser", "1172", kTriPartyDeclaration), "");
   ASSERT_TRUE(Until([&] { return Keys().size() == 1; }));
   ASSERT_TRUE(inbox->SelectKey(Keys()[0]));
   inbox->Button("TeThemeButton1")->click();
@@ -258,7 +258,7 @@ TEST_F(TriPartyTwoTraders, TheClickedDeclarationIsOpenedAfterItsRemovalPush) {
   boxes->Clear();
   inbox = qobject_cast<TTradeConfirmManage_SFForm*>(form->ResidentWindow("TTradeConfirmManage_SFForm"));
   ASSERT_NE(inbox, nullptr);
-  for (int i = 0; i < 2; ++i) ASSERT_EQ(SendAs("zuser", "1172", kDeclaration), "");
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(SendAs("zuser", "1172", kTriPartyDeclaration), "");
   ASSERT_TRUE(Until([&] { return Keys().size() == 2; }));
   ChooseInMenu("SFCJSBGLCONFIRM");  // 三方回购协商成交确认
   ASSERT_TRUE(Until([&] { return inbox->isVisible(); }));

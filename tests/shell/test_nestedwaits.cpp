@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr char kQuery[] = "/zori/logic/query/QueryServlet.zq";
+constexpr char kQueryPath[] = "/zori/logic/query/QueryServlet.zq";
 constexpr int kDelayMs = 1000;  // every answer of the query servlet
 
 // A dialog whose show handler runs one request, as the business windows' FormShow does.
@@ -129,8 +129,8 @@ TEST_F(NestedWaits, ACloseAskedDuringTheWaitIsMadeOnceTheWindowIsUp) {
     };
     d.onShow = [&] {
       client.SetParameter("cmd", "9001show");
-      if (c.waitWindow) client.SendForm(kQuery, "");
-      else client.SendQuiet(kQuery, "");
+      if (c.waitWindow) client.SendForm(kQueryPath, "");
+      else client.SendQuiet(kQueryPath, "");
       reply = client.GetResult();
     };
     HangGuard guard([&] {
@@ -173,7 +173,7 @@ TEST_F(NestedWaits, WindowsOpenedDuringAQuietWaitCloseAsTheyAsk) {
       QTimer::singleShot(0, [&] {
         if (waitWindow) {
           inner->SetParameter("cmd", "9001inner");
-          inner->SendForm(kQuery, "");
+          inner->SendForm(kQueryPath, "");
           innerReply = inner->GetResult();
           return;
         }
@@ -186,7 +186,7 @@ TEST_F(NestedWaits, WindowsOpenedDuringAQuietWaitCloseAsTheyAsk) {
       if (TFormWait* w = inner->WaitForm()) w->hide();
     });
     outer->SetParameter("cmd", "9001outer");
-    outer->SendQuiet(kQuery, "");
+    outer->SendQuiet(kQueryPath, "");
     guard.Stop();
     EXPECT_FALSE(guard.hung);
     EXPECT_EQ(outer->GetResult(), "echo:9001outer");
@@ -210,7 +210,7 @@ TEST_F(NestedWaits, AWindowStandingWhenAQuietWaitBeganClosesOnceTheReplyIsIn) {
   QObject::connect(&other, &QDialog::finished, [&] { replyAtClose = client->GetResult(); });
   client->OnSend = [&](THttpClient*) { QTimer::singleShot(0, &other, [&] { other.close(); }); };
   client->SetParameter("cmd", "9001standing");
-  client->SendQuiet(kQuery, "");
+  client->SendQuiet(kQueryPath, "");
   EXPECT_EQ(other.closes, 0);  // nothing went away under the request
   ASSERT_TRUE(testwait::Until([&] { return other.isHidden(); }));
   EXPECT_EQ(other.closes, 1);
@@ -232,7 +232,7 @@ TEST_F(NestedWaits, AQuietSendBehindAnotherOfItsClientTakesItsTurnSilently) {
       ran = true;
       try {
         client->SetParameter("cmd", "9001behind");
-        client->SendQuiet(kQuery, "");
+        client->SendQuiet(kQueryPath, "");
         behindReply = client->GetResult();
       } catch (const std::exception& e) {
         behindFailure = ExceptionMessage(e);
@@ -241,7 +241,7 @@ TEST_F(NestedWaits, AQuietSendBehindAnotherOfItsClientTakesItsTurnSilently) {
   };
   HangGuard guard([] {});
   client->SetParameter("cmd", "9001first");
-  client->SendQuiet(kQuery, "");
+  client->SendQuiet(kQueryPath, "");
   guard.Stop();
   EXPECT_FALSE(guard.hung);
   EXPECT_TRUE(ran);

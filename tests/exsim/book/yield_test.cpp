@@ -20,7 +20,7 @@ namespace {
 
 namespace ql = QuantLib;
 
-long Day(const std::string& yyyymmdd) {
+long DayOfText(const std::string& yyyymmdd) {
   long d = 0;
   EXPECT_TRUE(exsim::DayNumber(yyyymmdd, d)) << yyyymmdd;
   return d;
@@ -59,10 +59,10 @@ TEST(Yield, MeetsTheLibrarysSolverOnEveryKindOfBond) {
     exsim::CouponSchedule c;
     c.coupon = b.coupon;
     c.frequency = b.frequency;
-    c.valueDay = Day(b.value);
-    c.maturity = Day(b.maturity);
+    c.valueDay = DayOfText(b.value);
+    c.maturity = DayOfText(b.maturity);
     for (const char* day : days) {
-      const long settle = Day(day);
+      const long settle = DayOfText(day);
       if (!c.Bears(settle)) continue;
       for (const double full : prices) {
         SCOPED_TRACE(std::to_string(b.coupon) + "/" + std::to_string(b.frequency) + " " + day + " at " +

@@ -23,9 +23,9 @@ using namespace exsim;
 namespace {
 
 // The statement columns a row is checked on, by their place in the reply (18 fields).
-enum Column { kDate = 0, kCode = 1, kAccount = 3, kDirection = 4, kRival = 5, kPrice = 6, kYield = 7, kVolume = 8,
+enum StatementColumn { kDate = 0, kCode = 1, kAccount = 3, kDirection = 4, kRival = 5, kPrice = 6, kYield = 7, kVolume = 8,
               kTrader = 9, kSpeed = 13, kSettles = 15 };
-const std::vector<Column> kChecked = {kDate, kCode, kAccount, kDirection, kRival, kPrice, kYield, kVolume, kTrader};
+const std::vector<StatementColumn> kChecked = {kDate, kCode, kAccount, kDirection, kRival, kPrice, kYield, kVolume, kTrader};
 
 class DayStatement : public ExsimTest {
  protected:
@@ -72,14 +72,14 @@ class DayStatement : public ExsimTest {
     std::multiset<std::vector<std::string>> out;
     for (const auto& row : rows) {
       std::vector<std::string> checked;
-      for (Column c : kChecked) checked.push_back(row.size() > static_cast<size_t>(c) ? row[c] : "?");
+      for (StatementColumn c : kChecked) checked.push_back(row.size() > static_cast<size_t>(c) ? row[c] : "?");
       out.insert(checked);
     }
     return out;
   }
 };
 
-using Rows = std::multiset<std::vector<std::string>>;
+using StatementRows = std::multiset<std::vector<std::string>>;
 
 // zuser (101) and quser (102) trade an agreement repo (zuser the repo side, 100 of 019001), a
 // tri-party repo (zuser the repo side, 1,000 of 019101), a CDS voucher (zuser buys 1,000 of
@@ -87,7 +87,7 @@ using Rows = std::multiset<std::vector<std::string>>;
 // statement gains exactly its own side of each, as traded.
 TEST_F(DayStatement, HoldsTheRunsRepoLegsVoucherTradesAndCdxContractsOfBothFirms) {
   OtherTrader z(*server, "zuser"), q(*server, "quser");
-  const Rows zBefore = Statement(z, "101"), qBefore = Statement(q, "102");
+  const StatementRows zBefore = Statement(z, "101"), qBefore = Statement(q, "102");
   const std::string today = Today();
 
   ASSERT_EQ(z.Post("1142", "019001~B~3~7~T10201~A101000001~11001~20240103~20240110~20240110~7~RTGS~RTGS~1~"
@@ -110,19 +110,19 @@ TEST_F(DayStatement, HoldsTheRunsRepoLegsVoucherTradesAndCdxContractsOfBothFirms
   ASSERT_FALSE(contract.empty());
 
   // date, code, account, direction, counterparty, net price, yield, volume, trader
-  const Rows zAdded = Added(zBefore, Statement(z, "101")), qAdded = Added(qBefore, Statement(q, "102"));
+  const StatementRows zAdded = Added(zBefore, Statement(z, "101")), qAdded = Added(qBefore, Statement(q, "102"));
   EXPECT_EQ(Checked(zAdded),
-            (Rows{{today, "019001", "A101000001", "S", "102", "", "", "100", "T10101"},
+            (StatementRows{{today, "019001", "A101000001", "S", "102", "", "", "100", "T10101"},
                   {today, "019101", "A101000001", "S", "102", "", "", "1000", "T10101"},
                   {today, "159901", "A101000001", "B", "102", "100.0000", "", "1000", "T10101"},
                   {today, contract, "A101000001", "B", "102", "", "", "30000", "T10101"}}));
   EXPECT_EQ(Checked(qAdded),
-            (Rows{{today, "019001", "B102000001", "B", "101", "", "", "100", "T10201"},
+            (StatementRows{{today, "019001", "B102000001", "B", "101", "", "", "100", "T10201"},
                   {today, "019101", "B102000001", "B", "101", "", "", "1000", "T10201"},
                   {today, "159901", "B102000001", "S", "101", "100.0000", "", "1000", "T10201"},
                   {today, contract, "B102000001", "S", "101", "", "", "30000", "T10201"}}));
   // the legs and the voucher trade settle on the day, T+0; a CDX contract settles at no depository
-  for (const Rows* added : {&zAdded, &qAdded})
+  for (const StatementRows* added : {&zAdded, &qAdded})
     for (const auto& row : *added) {
       ASSERT_EQ(row.size(), 18u);
       const bool isContract = row[kCode] == contract;
@@ -136,13 +136,13 @@ TEST_F(DayStatement, HoldsTheRunsRepoLegsVoucherTradesAndCdxContractsOfBothFirms
 // statements, the bond back to the repo side, settled today without net price or yield.
 TEST_F(DayStatement, AMaturitySettlementIsTheSecondLegOfTheRepoInBothStatements) {
   OtherTrader z(*server, "zuser"), bot(*server, "zbot");
-  const Rows zBefore = Statement(z, "101"), botBefore = Statement(bot, "104");
+  const StatementRows zBefore = Statement(z, "101"), botBefore = Statement(bot, "104");
   ASSERT_EQ(z.Post("1146", "019001~20231226~50020~0~T10401~B~A101000001~11001~~~"), "");
   const std::string today = Today();
-  const Rows zAdded = Added(zBefore, Statement(z, "101")), botAdded = Added(botBefore, Statement(bot, "104"));
-  EXPECT_EQ(Checked(zAdded), (Rows{{today, "019001", "A101000001", "B", "104", "", "", "600", "T10101"}}));
-  EXPECT_EQ(Checked(botAdded), (Rows{{today, "019001", "D104000001", "S", "101", "", "", "600", "T10401"}}));
-  for (const Rows* added : {&zAdded, &botAdded})
+  const StatementRows zAdded = Added(zBefore, Statement(z, "101")), botAdded = Added(botBefore, Statement(bot, "104"));
+  EXPECT_EQ(Checked(zAdded), (StatementRows{{today, "019001", "A101000001", "B", "104", "", "", "600", "T10101"}}));
+  EXPECT_EQ(Checked(botAdded), (StatementRows{{today, "019001", "D104000001", "S", "101", "", "", "600", "T10401"}}));
+  for (const StatementRows* added : {&zAdded, &botAdded})
     for (const auto& row : *added) {
       ASSERT_EQ(row.size(), 18u);
       EXPECT_EQ(row[kSpeed] + " " + row[kSettles], "0 " + today);
