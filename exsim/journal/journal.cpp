@@ -17,6 +17,7 @@
 #include <optional>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 #include "clock.h"
 #include "scenario.h"
@@ -53,21 +54,40 @@ std::string Hex(const unsigned char* bytes, size_t n) {
 
 // A digest of the parts under the key, each part with its length so that no two lists of parts
 // read alike.
-std::string Keyed(const std::string& key, std::initializer_list<std::string> parts) {
-  std::string text;
-  for (const std::string& p : parts) text += std::to_string(p.size()) + ":" + p;
-  // the MAC is looked up once: the lookup costs more than the digest of an entry
+std::string Keyed(const std::string& key, std::initializer_list<std::string_view> parts) {
+  // The MAC is looked up and keyed once per thread and key, and started again under the same
+  // key for each digest: the lookup and the keying cost more than the digest of an entry.
+  struct Keyer {
+    std::string key;
+    EVP_MAC_CTX* ctx = nullptr;
+    ~Keyer() { EVP_MAC_CTX_free(ctx); }
+  };
   static EVP_MAC* const hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
   static const OSSL_PARAM sha256[] = {OSSL_PARAM_construct_utf8_string("digest", const_cast<char*>("SHA256"), 0),
                                       OSSL_PARAM_construct_end()};
+  thread_local Keyer keyer;
+  const auto bytes = [](std::string_view text) { return reinterpret_cast<const unsigned char*>(text.data()); };
+  bool done = false;
+  if (keyer.ctx && keyer.key == key) {
+    done = EVP_MAC_init(keyer.ctx, nullptr, 0, nullptr);
+  } else if (hmac) {
+    EVP_MAC_CTX_free(keyer.ctx);
+    keyer.key = key;
+    keyer.ctx = EVP_MAC_CTX_new(hmac);
+    done = keyer.ctx && EVP_MAC_init(keyer.ctx, bytes(key), key.size(), sha256);
+  }
+  for (const std::string_view p : parts) {
+    const std::string length = std::to_string(p.size()) + ":";
+    done = done && EVP_MAC_update(keyer.ctx, bytes(length), length.size()) && EVP_MAC_update(keyer.ctx, bytes(p), p.size());
+  }
   unsigned char md[EVP_MAX_MD_SIZE];
   size_t n = 0;
-  EVP_MAC_CTX* ctx = hmac ? EVP_MAC_CTX_new(hmac) : nullptr;
-  const bool done = ctx && EVP_MAC_init(ctx, reinterpret_cast<const unsigned char*>(key.data()), key.size(), sha256) &&
-                    EVP_MAC_update(ctx, reinterpret_cast<const unsigned char*>(text.data()), text.size()) &&
-                    EVP_MAC_final(ctx, md, &n, sizeof md);
-  EVP_MAC_CTX_free(ctx);
-  if (!done) throw std::runtime_error("the journal's digest cannot be made");
+  done = done && EVP_MAC_final(keyer.ctx, md, &n, sizeof md);
+  if (!done) {
+    EVP_MAC_CTX_free(keyer.ctx);
+    keyer.ctx = nullptr;
+    throw std::runtime_error("the journal's digest cannot be made");
+  }
   return Hex(md, n);
 }
 
