@@ -523,10 +523,14 @@ std::optional<Record> AddressedRfq(Exchange& server, const AnsiString& number, c
   server.ReadTable("rfqs", [&](const Table* t) {
     if (!t) return;
     const int numbers = t->Column("NO_RFQ");
-    for (const auto& row : t->rows) {
-      if (!Holds(row, numbers, number)) continue;  // the RFQ's own rows alone are read whole
-      const Record r = RecordOf(*t, row);
-      if (r.Get("BOND_ID") == code && r.Get("IFQ_RECEIVER") == participant) found = r;
+    // the last such row: the newest RFQs stand last
+    for (auto row = t->rows.rbegin(); row != t->rows.rend(); ++row) {
+      if (!Holds(*row, numbers, number)) continue;  // the RFQ's own rows alone are read whole
+      const Record r = RecordOf(*t, *row);
+      if (r.Get("BOND_ID") == code && r.Get("IFQ_RECEIVER") == participant) {
+        found = r;
+        return;
+      }
     }
   });
   return found;
