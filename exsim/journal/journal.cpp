@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <filesystem>
 #include <fstream>
@@ -91,13 +92,13 @@ std::string Keyed(const std::string& key, std::initializer_list<std::string_view
   return Hex(md, n);
 }
 
-std::string EntryCheck(const std::string& key, const JournalEntry& e, const std::string& numbers, const std::string& body) {
+std::string EntryCheck(const std::string& key, const JournalEntry& e, std::string_view numbers, std::string_view body) {
   return Keyed(key, {"entry", std::to_string(e.seq), std::string(1, e.kind), e.moment, numbers, e.sid, e.user,
                      e.tls ? "1" : "0", e.certSubject, e.method, e.path, e.contentType, body,
                      std::to_string(e.timed), e.sealed ? "1" : "0"});
 }
 
-std::string AnswerCheck(const std::string& key, long long seq, const std::string& digest) {
+std::string AnswerCheck(const std::string& key, long long seq, std::string_view digest) {
   return Keyed(key, {"answer", std::to_string(seq), digest});
 }
 
@@ -147,22 +148,29 @@ std::string Numbers(const std::vector<long long>& numbers) {
   return text;
 }
 
-std::vector<long long> NumbersOf(const std::string& text) {
+// The numbers of a text "n,n,...", read where they stand; throws on a part that is no number.
+std::vector<long long> NumbersOf(std::string_view text) {
   std::vector<long long> numbers;
   size_t from = 0;
   while (from < text.size()) {
     size_t comma = text.find(',', from);
-    if (comma == std::string::npos) comma = text.size();
-    numbers.push_back(std::stoll(text.substr(from, comma - from)));
+    if (comma == std::string_view::npos) comma = text.size();
+    long long n = 0;
+    const auto [end, error] = std::from_chars(text.data() + from, text.data() + comma, n);
+    if (error != std::errc() || end == text.data() + from) throw std::invalid_argument("a number of an entry");
+    numbers.push_back(n);
     from = comma + 1;
   }
   return numbers;
 }
 
-std::string Column(sqlite3_stmt* s, int i) {
+// A column's bytes as SQLite holds them, valid until the statement steps on.
+std::string_view ColumnView(sqlite3_stmt* s, int i) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_blob(s, i));
-  return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, i))) : std::string();
+  return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(s, i))) : std::string_view();
 }
+
+std::string Column(sqlite3_stmt* s, int i) { return std::string(ColumnView(s, i)); }
 
 void Bind(sqlite3_stmt* s, int i, const std::string& text) {
   sqlite3_bind_text(s, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
@@ -195,15 +203,18 @@ class Query {
 
 // The entries in order, each checked against its check and given its answer's digest.
 std::vector<JournalEntry> ReadEntries(sqlite3* db, const std::string& key) {
-  std::map<long long, std::string> answers;
+  // the answers by their entry's place (most commands have one)
+  std::vector<std::string> answers;
   {
-    Query a(db, "SELECT seq, digest, checked FROM answers");
+    Query a(db, "SELECT seq, digest, checked FROM answers ORDER BY seq");
     while (a.Next()) {
       const long long seq = sqlite3_column_int64(*a, 0);
-      const std::string digest = Column(*a, 1);
-      if (Column(*a, 2) != AnswerCheck(key, seq, digest))
+      const std::string_view digest = ColumnView(*a, 1);
+      if (ColumnView(*a, 2) != AnswerCheck(key, seq, digest))
         throw std::runtime_error("the answer of entry " + std::to_string(seq) + " does not match its check");
-      answers[seq] = digest;
+      if (seq < 1 || seq > (1LL << 40)) continue;  // of no entry
+      if (answers.size() < static_cast<size_t>(seq)) answers.resize(static_cast<size_t>(seq));
+      answers[static_cast<size_t>(seq - 1)] = digest;
     }
   }
   std::vector<JournalEntry> entries;
@@ -216,7 +227,7 @@ std::vector<JournalEntry> ReadEntries(sqlite3* db, const std::string& key) {
     const std::string kind = Column(*q, 1);
     e.kind = kind.empty() ? '?' : kind[0];
     e.moment = Column(*q, 2);
-    const std::string numbers = Column(*q, 3);
+    const std::string_view numbers = ColumnView(*q, 3);
     e.sid = Column(*q, 4);
     e.user = Column(*q, 5);
     e.tls = sqlite3_column_int(*q, 6) != 0;
@@ -227,7 +238,7 @@ std::vector<JournalEntry> ReadEntries(sqlite3* db, const std::string& key) {
     e.body = Column(*q, 11);
     e.timed = sqlite3_column_int64(*q, 12);
     e.sealed = sqlite3_column_int(*q, 13) != 0;
-    if (Column(*q, 14) != EntryCheck(key, e, numbers, e.body))
+    if (ColumnView(*q, 14) != EntryCheck(key, e, numbers, e.body))
       throw std::runtime_error("entry " + std::to_string(e.seq) + " does not match its check");
     if (e.seq != static_cast<long long>(entries.size()) + 1)
       throw std::runtime_error("entry " + std::to_string(entries.size() + 1) + " is missing");
@@ -239,7 +250,7 @@ std::vector<JournalEntry> ReadEntries(sqlite3* db, const std::string& key) {
       if (!body) throw std::runtime_error("entry " + std::to_string(e.seq) + " cannot be deciphered");
       e.body = std::move(*body);
     }
-    if (auto it = answers.find(e.seq); it != answers.end()) e.answer = it->second;
+    if (static_cast<size_t>(e.seq) <= answers.size()) e.answer = std::move(answers[static_cast<size_t>(e.seq - 1)]);
     entries.push_back(std::move(e));
   }
   return entries;
