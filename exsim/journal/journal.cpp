@@ -541,10 +541,21 @@ std::vector<JournalEntry> Journal::TakeEntries() { return std::move(entries_); }
 std::string Journal::SessionMark(const std::string& sid) const { return "#" + Keyed(key_, {"session", sid}).substr(0, 32); }
 
 std::string Journal::AnswerDigest(int status, const std::string& text) {
+  // the digest is looked up once, and its context kept per thread: the lookup costs more than
+  // the digest of a short answer
+  struct Context {
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    ~Context() { EVP_MD_CTX_free(ctx); }
+  };
+  static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  thread_local Context context;
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned int n = 0;
-  const std::string whole = std::to_string(status) + ":" + text;
-  EVP_Digest(whole.data(), whole.size(), md, &n, EVP_sha256(), nullptr);
+  const std::string head = std::to_string(status) + ":";
+  if (!sha256 || !context.ctx || !EVP_DigestInit_ex(context.ctx, sha256, nullptr) ||
+      !EVP_DigestUpdate(context.ctx, head.data(), head.size()) || !EVP_DigestUpdate(context.ctx, text.data(), text.size()) ||
+      !EVP_DigestFinal_ex(context.ctx, md, &n))
+    throw std::runtime_error("the journal's digest cannot be made");
   return Hex(md, n);
 }
 
