@@ -6,13 +6,17 @@
 // as the benchmark runs.
 // Figures: the start's time until it answers (goal: 2 s), the day's requests and the entries
 // the journal plays again.
+// Making the day takes minutes: with EXSIM_REPLAY_DAYS set to a folder, each day made is kept
+// there (by its size) and a later run starts on a copy of it (for profiling the start alone).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <memory>
@@ -75,11 +79,36 @@ long MakeDay(long dayRequests) {
   return requests;
 }
 
+// The day's journal in Folder(): made, or copied from the days kept; its requests.
+long DayOf(long dayRequests) {
+  namespace fs = std::filesystem;
+  const char* days = std::getenv("EXSIM_REPLAY_DAYS");
+  const fs::path kept = days ? fs::path(days) / std::to_string(dayRequests) : fs::path();
+  const auto copy = [](const fs::path& from, const fs::path& to) {
+    for (const char* name : {"exsim.db", "exsim.db-wal", "exsim.db.key", "requests"})
+      if (fs::exists(from / name)) fs::copy_file(from / name, to / name, fs::copy_options::overwrite_existing);
+  };
+  if (days && fs::exists(kept / "requests")) {
+    copy(kept, Folder());
+    std::ifstream in(kept / "requests");
+    long requests = 0;
+    in >> requests;
+    return requests;
+  }
+  const long requests = MakeDay(dayRequests);
+  if (days) {
+    fs::create_directories(kept);
+    copy(Folder(), kept);
+    std::ofstream(kept / "requests") << requests << std::endl;
+  }
+  return requests;
+}
+
 void BM_ExsimStartOnADaysJournal(benchmark::State& state) {
   std::filesystem::remove_all(Folder());
   std::filesystem::create_directories(Folder());
   const auto making = std::chrono::steady_clock::now();
-  const long requests = MakeDay(state.range(0));
+  const long requests = DayOf(state.range(0));
   state.counters["day_made_s"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - making).count();
   double entries = 0;
   std::vector<double> seconds;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 
 #include "exchange.h"
 #include "figures.h"
@@ -241,11 +242,25 @@ void BusinessState::WithTable(const std::string& name, const std::function<void(
 }
 
 long long BusinessState::NextNumber(const Table& table, const std::string& column, long long floor) {
-  long long next = floor;
   const int at = table.Column(column);
-  if (at < 0) return next;
-  for (const Row& row : table.rows) next = std::max(next, std::atoll(row[static_cast<size_t>(at)].c_str()) + 1);
-  return next;
+  if (at < 0) return floor;
+  const auto number = [&](size_t row) { return std::atoll(table.rows[row][static_cast<size_t>(at)].c_str()); };
+  // the rows read before are read again only when they may have changed: fewer rows, or the
+  // highest's row or the last row no longer holding its number (a table is also read under a
+  // shared lock: the note is kept under a lock of its own)
+  static std::mutex noting;
+  std::lock_guard<std::mutex> g(noting);
+  Table::Numbered& n = table.numbered;
+  const size_t rows = table.rows.size();
+  if (n.column != at || n.rows > rows || (n.rows > 0 && (number(n.at) != n.highest || number(n.rows - 1) != n.last)))
+    n = Table::Numbered{at};
+  for (; n.rows < rows; ++n.rows)
+    if (const long long v = number(n.rows); n.rows == 0 || v > n.highest) {
+      n.highest = v;
+      n.at = n.rows;
+    }
+  if (rows > 0) n.last = number(rows - 1);
+  return rows == 0 ? floor : std::max(floor, n.highest + 1);
 }
 
 Record BusinessState::Add(const std::string& table, Record record, const std::string& numberColumn, long long floor) {
@@ -519,7 +534,13 @@ CouponSchedule BusinessState::Schedule(const AnsiString& code) const {
 }
 
 Pricing BusinessState::PriceOf(const AnsiString& code, double net, const std::string& settleDay) const {
-  return PriceSecurity(Schedule(code), net, settleDay);
+  const CouponSchedule schedule = Schedule(code);
+  if (!std::isfinite(net) || !std::isfinite(schedule.coupon)) return PriceSecurity(schedule, net, settleDay);
+  auto key = std::make_tuple(schedule.valueDay, schedule.maturity, schedule.coupon, schedule.frequency, net, settleDay);
+  std::lock_guard<std::mutex> g(pricedLock_);
+  if (auto it = priced_.find(key); it != priced_.end()) return it->second;
+  if (priced_.size() >= 10000) priced_.clear();  // a live market's prices keep moving
+  return priced_.emplace(std::move(key), PriceSecurity(schedule, net, settleDay)).first->second;
 }
 
 void BusinessState::Complete(Deal& d) {

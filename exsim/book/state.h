@@ -42,6 +42,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <thread>
 #include <vector>
 
@@ -373,6 +374,10 @@ class BusinessState {
   AnsiString CloseYieldText(const AnsiString& code, double close) const;
   mutable std::mutex accountsLock_;
   std::map<AnsiString, std::vector<std::pair<AnsiString, AnsiString>>> assignedAccounts_;  // by trader ID
+  // The pricings made, by the schedule, net price and settlement day they were made of: a
+  // quote at a price already quoted is not priced again.
+  mutable std::mutex pricedLock_;
+  mutable std::map<std::tuple<long, long, double, int, double, std::string>, Pricing> priced_;
   mutable std::mutex closeYieldsLock_;
   mutable long closeYieldsDay_ = 0;
   mutable std::map<std::pair<AnsiString, double>, AnsiString> closeYields_;

@@ -31,6 +31,16 @@ struct Table {
   // A value no table had: the high half counts the tables made.
   static unsigned long long NewGeneration();
 
+  // What BusinessState::NextNumber last found of a column, so that it reads only the rows
+  // appended since: the column, the rows read, the highest number and the row holding it, and
+  // the last row's number then. Taken for what it says only while those rows still read so.
+  struct Numbered {
+    int column = -1;
+    size_t rows = 0, at = 0;
+    long long highest = 0, last = 0;
+  };
+  mutable Numbered numbered;
+
   int Column(const std::string& name) const;  // -1 when missing
   // The value of a column in a row; empty when the table has no such column.
   const AnsiString& Value(const std::vector<AnsiString>& row, const std::string& column) const;

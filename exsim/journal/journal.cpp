@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 #include "clock.h"
 #include "scenario.h"
@@ -53,31 +55,50 @@ std::string Hex(const unsigned char* bytes, size_t n) {
 
 // A digest of the parts under the key, each part with its length so that no two lists of parts
 // read alike.
-std::string Keyed(const std::string& key, std::initializer_list<std::string> parts) {
-  std::string text;
-  for (const std::string& p : parts) text += std::to_string(p.size()) + ":" + p;
-  // the MAC is looked up once: the lookup costs more than the digest of an entry
+std::string Keyed(const std::string& key, std::initializer_list<std::string_view> parts) {
+  // The MAC is looked up and keyed once per thread and key, and started again under the same
+  // key for each digest: the lookup and the keying cost more than the digest of an entry.
+  struct Keyer {
+    std::string key;
+    EVP_MAC_CTX* ctx = nullptr;
+    ~Keyer() { EVP_MAC_CTX_free(ctx); }
+  };
   static EVP_MAC* const hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
   static const OSSL_PARAM sha256[] = {OSSL_PARAM_construct_utf8_string("digest", const_cast<char*>("SHA256"), 0),
                                       OSSL_PARAM_construct_end()};
+  thread_local Keyer keyer;
+  const auto bytes = [](std::string_view text) { return reinterpret_cast<const unsigned char*>(text.data()); };
+  bool done = false;
+  if (keyer.ctx && keyer.key == key) {
+    done = EVP_MAC_init(keyer.ctx, nullptr, 0, nullptr);
+  } else if (hmac) {
+    EVP_MAC_CTX_free(keyer.ctx);
+    keyer.key = key;
+    keyer.ctx = EVP_MAC_CTX_new(hmac);
+    done = keyer.ctx && EVP_MAC_init(keyer.ctx, bytes(key), key.size(), sha256);
+  }
+  for (const std::string_view p : parts) {
+    const std::string length = std::to_string(p.size()) + ":";
+    done = done && EVP_MAC_update(keyer.ctx, bytes(length), length.size()) && EVP_MAC_update(keyer.ctx, bytes(p), p.size());
+  }
   unsigned char md[EVP_MAX_MD_SIZE];
   size_t n = 0;
-  EVP_MAC_CTX* ctx = hmac ? EVP_MAC_CTX_new(hmac) : nullptr;
-  const bool done = ctx && EVP_MAC_init(ctx, reinterpret_cast<const unsigned char*>(key.data()), key.size(), sha256) &&
-                    EVP_MAC_update(ctx, reinterpret_cast<const unsigned char*>(text.data()), text.size()) &&
-                    EVP_MAC_final(ctx, md, &n, sizeof md);
-  EVP_MAC_CTX_free(ctx);
-  if (!done) throw std::runtime_error("the journal's digest cannot be made");
+  done = done && EVP_MAC_final(keyer.ctx, md, &n, sizeof md);
+  if (!done) {
+    EVP_MAC_CTX_free(keyer.ctx);
+    keyer.ctx = nullptr;
+    throw std::runtime_error("the journal's digest cannot be made");
+  }
   return Hex(md, n);
 }
 
-std::string EntryCheck(const std::string& key, const JournalEntry& e, const std::string& numbers, const std::string& body) {
+std::string EntryCheck(const std::string& key, const JournalEntry& e, std::string_view numbers, std::string_view body) {
   return Keyed(key, {"entry", std::to_string(e.seq), std::string(1, e.kind), e.moment, numbers, e.sid, e.user,
                      e.tls ? "1" : "0", e.certSubject, e.method, e.path, e.contentType, body,
                      std::to_string(e.timed), e.sealed ? "1" : "0"});
 }
 
-std::string AnswerCheck(const std::string& key, long long seq, const std::string& digest) {
+std::string AnswerCheck(const std::string& key, long long seq, std::string_view digest) {
   return Keyed(key, {"answer", std::to_string(seq), digest});
 }
 
@@ -127,22 +148,29 @@ std::string Numbers(const std::vector<long long>& numbers) {
   return text;
 }
 
-std::vector<long long> NumbersOf(const std::string& text) {
+// The numbers of a text "n,n,...", read where they stand; throws on a part that is no number.
+std::vector<long long> NumbersOf(std::string_view text) {
   std::vector<long long> numbers;
   size_t from = 0;
   while (from < text.size()) {
     size_t comma = text.find(',', from);
-    if (comma == std::string::npos) comma = text.size();
-    numbers.push_back(std::stoll(text.substr(from, comma - from)));
+    if (comma == std::string_view::npos) comma = text.size();
+    long long n = 0;
+    const auto [end, error] = std::from_chars(text.data() + from, text.data() + comma, n);
+    if (error != std::errc() || end == text.data() + from) throw std::invalid_argument("a number of an entry");
+    numbers.push_back(n);
     from = comma + 1;
   }
   return numbers;
 }
 
-std::string Column(sqlite3_stmt* s, int i) {
+// A column's bytes as SQLite holds them, valid until the statement steps on.
+std::string_view ColumnView(sqlite3_stmt* s, int i) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_blob(s, i));
-  return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, i))) : std::string();
+  return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(s, i))) : std::string_view();
 }
+
+std::string Column(sqlite3_stmt* s, int i) { return std::string(ColumnView(s, i)); }
 
 void Bind(sqlite3_stmt* s, int i, const std::string& text) {
   sqlite3_bind_text(s, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
@@ -175,15 +203,18 @@ class Query {
 
 // The entries in order, each checked against its check and given its answer's digest.
 std::vector<JournalEntry> ReadEntries(sqlite3* db, const std::string& key) {
-  std::map<long long, std::string> answers;
+  // the answers by their entry's place (most commands have one)
+  std::vector<std::string> answers;
   {
-    Query a(db, "SELECT seq, digest, checked FROM answers");
+    Query a(db, "SELECT seq, digest, checked FROM answers ORDER BY seq");
     while (a.Next()) {
       const long long seq = sqlite3_column_int64(*a, 0);
-      const std::string digest = Column(*a, 1);
-      if (Column(*a, 2) != AnswerCheck(key, seq, digest))
+      const std::string_view digest = ColumnView(*a, 1);
+      if (ColumnView(*a, 2) != AnswerCheck(key, seq, digest))
         throw std::runtime_error("the answer of entry " + std::to_string(seq) + " does not match its check");
-      answers[seq] = digest;
+      if (seq < 1 || seq > (1LL << 40)) continue;  // of no entry
+      if (answers.size() < static_cast<size_t>(seq)) answers.resize(static_cast<size_t>(seq));
+      answers[static_cast<size_t>(seq - 1)] = digest;
     }
   }
   std::vector<JournalEntry> entries;
@@ -196,7 +227,7 @@ std::vector<JournalEntry> ReadEntries(sqlite3* db, const std::string& key) {
     const std::string kind = Column(*q, 1);
     e.kind = kind.empty() ? '?' : kind[0];
     e.moment = Column(*q, 2);
-    const std::string numbers = Column(*q, 3);
+    const std::string_view numbers = ColumnView(*q, 3);
     e.sid = Column(*q, 4);
     e.user = Column(*q, 5);
     e.tls = sqlite3_column_int(*q, 6) != 0;
@@ -207,7 +238,7 @@ std::vector<JournalEntry> ReadEntries(sqlite3* db, const std::string& key) {
     e.body = Column(*q, 11);
     e.timed = sqlite3_column_int64(*q, 12);
     e.sealed = sqlite3_column_int(*q, 13) != 0;
-    if (Column(*q, 14) != EntryCheck(key, e, numbers, e.body))
+    if (ColumnView(*q, 14) != EntryCheck(key, e, numbers, e.body))
       throw std::runtime_error("entry " + std::to_string(e.seq) + " does not match its check");
     if (e.seq != static_cast<long long>(entries.size()) + 1)
       throw std::runtime_error("entry " + std::to_string(entries.size() + 1) + " is missing");
@@ -219,7 +250,7 @@ std::vector<JournalEntry> ReadEntries(sqlite3* db, const std::string& key) {
       if (!body) throw std::runtime_error("entry " + std::to_string(e.seq) + " cannot be deciphered");
       e.body = std::move(*body);
     }
-    if (auto it = answers.find(e.seq); it != answers.end()) e.answer = it->second;
+    if (static_cast<size_t>(e.seq) <= answers.size()) e.answer = std::move(answers[static_cast<size_t>(e.seq - 1)]);
     entries.push_back(std::move(e));
   }
   return entries;
@@ -510,10 +541,21 @@ std::vector<JournalEntry> Journal::TakeEntries() { return std::move(entries_); }
 std::string Journal::SessionMark(const std::string& sid) const { return "#" + Keyed(key_, {"session", sid}).substr(0, 32); }
 
 std::string Journal::AnswerDigest(int status, const std::string& text) {
+  // the digest is looked up once, and its context kept per thread: the lookup costs more than
+  // the digest of a short answer
+  struct Context {
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    ~Context() { EVP_MD_CTX_free(ctx); }
+  };
+  static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  thread_local Context context;
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned int n = 0;
-  const std::string whole = std::to_string(status) + ":" + text;
-  EVP_Digest(whole.data(), whole.size(), md, &n, EVP_sha256(), nullptr);
+  const std::string head = std::to_string(status) + ":";
+  if (!sha256 || !context.ctx || !EVP_DigestInit_ex(context.ctx, sha256, nullptr) ||
+      !EVP_DigestUpdate(context.ctx, head.data(), head.size()) || !EVP_DigestUpdate(context.ctx, text.data(), text.size()) ||
+      !EVP_DigestFinal_ex(context.ctx, md, &n))
+    throw std::runtime_error("the journal's digest cannot be made");
   return Hex(md, n);
 }
 

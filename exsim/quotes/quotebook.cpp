@@ -67,6 +67,12 @@ class BookIndex {
     const int buy = Find(t, buys_, buyColumn_, sideOrder), sell = Find(t, sells_, sellColumn_, sideOrder);
     return std::max(buy, sell);
   }
+  // One past the highest order number of the table's rows, at least floor.
+  long long NextOrder(const Table& t, long long floor) {
+    std::lock_guard<std::mutex> g(lock_);
+    Sync(t);
+    return std::max(floor, highest_ + 1);
+  }
   // The row at was appended or replaced.
   void Noted(const Table& t, size_t at) {
     std::lock_guard<std::mutex> g(lock_);
@@ -96,18 +102,24 @@ class BookIndex {
 
   void Reset() {
     table_ = nullptr;
+    made_ = 0;
     rows_ = 0;
+    highest_ = 0;
     orders_.clear();
     buys_.clear();
     sells_.clear();
   }
 
-  // Takes up the rows appended since the last look; starts over on another table.
+  // Takes up the rows appended since the last look; starts over on another table (another
+  // place, or the table made again there: its generation's high half).
   void Sync(const Table& t) {
     const int orders = t.Column("ORDERNO"), buys = t.Column("NO_BUY"), sells = t.Column("NO_SELL");
-    if (table_ != &t || rows_ > t.rows.size() || orders != orderColumn_ || buys != buyColumn_ || sells != sellColumn_) {
+    const unsigned long long made = t.generation >> 32;
+    if (table_ != &t || made_ != made || rows_ > t.rows.size() || orders != orderColumn_ || buys != buyColumn_ ||
+        sells != sellColumn_) {
       Reset();
       table_ = &t;
+      made_ = made;
       orderColumn_ = orders;
       buyColumn_ = buys;
       sellColumn_ = sells;
@@ -117,6 +129,9 @@ class BookIndex {
 
   void Add(const Table& t, size_t at) {
     const Row& row = t.rows[at];
+    // the number as a new quote's is reckoned from it (its leading digits, untrimmed)
+    if (orderColumn_ >= 0 && static_cast<size_t>(orderColumn_) < row.size())
+      highest_ = std::max(highest_, std::atoll(row[static_cast<size_t>(orderColumn_)].c_str()));
     if (AnsiString order = KeyOf(row, orderColumn_); !order.empty()) {
       auto [it, added] = orders_.try_emplace(order, at);
       if (!added && (it->second > at || it->second >= t.rows.size() || KeyOf(t.rows[it->second], orderColumn_) != order))
@@ -133,7 +148,9 @@ class BookIndex {
 
   std::mutex lock_;  // readers of the book may look up side by side
   const Table* table_ = nullptr;
+  unsigned long long made_ = 0;
   size_t rows_ = 0;
+  long long highest_ = 0;  // of the order numbers taken up (a replaced row keeps its number)
   int orderColumn_ = -1, buyColumn_ = -1, sellColumn_ = -1;
   Keys orders_, buys_, sells_;
 };
@@ -304,10 +321,12 @@ void Place(BusinessState& s, char kind, Record row, bool quietly) {
     const int at = RowOfOrder(kind, t, row.Get("ORDERNO"));
     if (at >= 0) {
       // a re-entered quote keeps what was dealt of its sides
-      const Record before = RecordOf(t, t.rows[static_cast<size_t>(at)]);
+      const Row& before = t.rows[static_cast<size_t>(at)];
       for (const char* side : {"BUY_", "SELL_"})
-        if (!row.Get(std::string(side) + "VOL").empty())
-          row[std::string(side) + "DEAL_VOL"] = figure::Volume(Volume(before, std::string(side) + "DEAL_VOL"));
+        if (!row.Get(std::string(side) + "VOL").empty()) {
+          const std::string dealt = std::string(side) + "DEAL_VOL";
+          row[dealt] = figure::Volume(std::atoll(Trim(t.Value(before, dealt)).c_str()));
+        }
       row["STATUS"] = StatusOf(row);
     }
     SetRow(kind, t, at, row);
@@ -319,6 +338,15 @@ void Place(BusinessState& s, char kind, Record row, bool quietly) {
   } else {
     s.RemoveQuote(kind, row.Get("ORDERNO"));
   }
+}
+
+long long NextOrderNumber(Exchange& server, long long floor) {
+  long long next = floor;
+  for (const char kind : {'B', 'I'})
+    server.ReadTable(TableOf(kind), [&](const Table* t) {
+      if (t) next = std::max(next, IndexOf(kind).NextOrder(*t, floor));
+    });
+  return next;
 }
 
 std::optional<Record> OfSide(Exchange& server, char kind, const AnsiString& sideOrder, bool& buySide) {
@@ -334,6 +362,27 @@ std::optional<Record> OfSide(Exchange& server, char kind, const AnsiString& side
     found = RecordOf(*t, row);
   });
   return found;
+}
+
+bool HoldsOpen(Exchange& server, char kind, const AnsiString& participant, const AnsiString& code,
+               const AnsiString& order) {
+  bool open = false;
+  server.ReadTable(TableOf(kind), [&](const Table* t) {
+    if (!t) return;
+    const int at = RowOfOrder(kind, *t, Trim(order));
+    if (at < 0) return;
+    // read from the row as Left reads the record, without making one
+    const Row& row = t->rows[static_cast<size_t>(at)];
+    auto value = [&](const char* column) { return Trim(t->Value(row, column)); };
+    if (value("PARTICIPANT") != participant || (!code.empty() && value("BOND_ID") != code)) return;
+    const AnsiString status = value("STATUS");
+    if (status != code::Valid && status != code::Partly) return;
+    for (const char* side : {"BUY_", "SELL_"})
+      if (std::atoll(value((std::string(side) + "VOL").c_str()).c_str()) -
+              std::atoll(value((std::string(side) + "DEAL_VOL").c_str()).c_str()) > 0)
+        open = true;
+  });
+  return open;
 }
 
 std::optional<Record> OfOrder(Exchange& server, char kind, const AnsiString& order) {

@@ -50,8 +50,17 @@ std::optional<BoardQuote> BoardOf(const Record& row);
 // nothing of it is left. quietly: no push (the quotes at the start).
 void Place(BusinessState& s, char kind, Record row, bool quietly = false);
 
+// One past the highest order number of either book (firm and pending), at least floor. Called
+// with Lock() held.
+long long NextOrderNumber(Exchange& server, long long floor);
+
 // The record of a side's order number, nullopt when the book has none.
 std::optional<Record> OfSide(Exchange& server, char kind, const AnsiString& sideOrder, bool& buySide);
+
+// Whether the book holds a quote of that order number of the participant (of that security,
+// when code is given) with something left on a side (Left).
+bool HoldsOpen(Exchange& server, char kind, const AnsiString& participant, const AnsiString& code,
+               const AnsiString& order);
 
 // The record of an order number, nullopt when the book has none.
 std::optional<Record> OfOrder(Exchange& server, char kind, const AnsiString& order);

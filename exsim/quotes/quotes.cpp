@@ -380,25 +380,14 @@ bool Holds(const Row& row, int column, const AnsiString& value) {
 // Whether the book holds an open quote of the participant under that order number (and of that
 // security, when code is given). Called with quotebook::Lock() held.
 bool BookQuoteOf(Exchange& server, const AnsiString& participant, const AnsiString& code, const AnsiString& order) {
-  for (const char kind : {'B', 'I'}) {
-    const std::optional<Record> q = quotebook::OfOrder(server, kind, order);
-    if (q && Trim(q->Get("PARTICIPANT")) == participant && (code.empty() || q->Get("BOND_ID") == code) &&
-        (quotebook::Left(*q, true) > 0 || quotebook::Left(*q, false) > 0))
-      return true;
-  }
+  for (const char kind : {'B', 'I'})
+    if (quotebook::HoldsOpen(server, kind, participant, code, order)) return true;
   return false;
 }
 
 // The order number of a new two-way quote: after every one of the book. Called with
 // quotebook::Lock() held.
-AnsiString NextQuoteNumber(Exchange& server) {
-  long long next = 650001;
-  for (const char kind : {'B', 'I'})
-    server.ReadTable(quotebook::TableOf(kind), [&](const Table* book) {
-      if (book) next = std::max(next, BusinessState::NextNumber(*book, "ORDERNO", 650001));
-    });
-  return std::to_string(next);
-}
+AnsiString NextQuoteNumber(Exchange& server) { return std::to_string(quotebook::NextOrderNumber(server, 650001)); }
 
 // The participants a quote is published to as the entry sends them, their codes run together
 // ("102103"), in the form the own list gives them back, each code closed by "*" ("102*103*"):
@@ -534,10 +523,14 @@ std::optional<Record> AddressedRfq(Exchange& server, const AnsiString& number, c
   server.ReadTable("rfqs", [&](const Table* t) {
     if (!t) return;
     const int numbers = t->Column("NO_RFQ");
-    for (const auto& row : t->rows) {
-      if (!Holds(row, numbers, number)) continue;  // the RFQ's own rows alone are read whole
-      const Record r = RecordOf(*t, row);
-      if (r.Get("BOND_ID") == code && r.Get("IFQ_RECEIVER") == participant) found = r;
+    // the last such row: the newest RFQs stand last
+    for (auto row = t->rows.rbegin(); row != t->rows.rend(); ++row) {
+      if (!Holds(*row, numbers, number)) continue;  // the RFQ's own rows alone are read whole
+      const Record r = RecordOf(*t, *row);
+      if (r.Get("BOND_ID") == code && r.Get("IFQ_RECEIVER") == participant) {
+        found = r;
+        return;
+      }
     }
   });
   return found;
@@ -547,15 +540,15 @@ std::optional<Record> AddressedRfq(Exchange& server, const AnsiString& number, c
 // declined, "4" dealt, "5" cancelled): the row addressed to a participant (every row of the RFQ
 // when none is named) that is still open (unhandled or answered) takes the new state.
 void SetRfqStatus(Exchange& server, const AnsiString& number, const AnsiString& participant, const char* status) {
+  const AnsiString rfq = Trim(number), receiver = Trim(participant);
   server.WithTable("rfqs", [&](Table* t) {
     if (!t) return;
-    const int at = t->Column("STATUS");
+    const int at = t->Column("STATUS"), numbers = t->Column("NO_RFQ"), receivers = t->Column("IFQ_RECEIVER");
     if (at < 0) return;
     for (auto& row : t->rows) {
-      if (Trim(t->Value(row, "NO_RFQ")) != Trim(number)) continue;
-      if (!participant.empty() && Trim(t->Value(row, "IFQ_RECEIVER")) != Trim(participant)) continue;
-      const AnsiString now = Trim(row[static_cast<size_t>(at)]);
-      if (now == "1" || now == "2") row[static_cast<size_t>(at)] = status;
+      if (!Holds(row, numbers, rfq)) continue;
+      if (!participant.empty() && !Holds(row, receivers, receiver)) continue;
+      if (Holds(row, at, "1") || Holds(row, at, "2")) row[static_cast<size_t>(at)] = status;
     }
   });
 }
@@ -604,8 +597,10 @@ void PushAnswer(Rfqs& rfqs, BusinessState& s, const Record& rfq, const Trader& t
   {
     std::lock_guard<std::mutex> g(rfqs.lock);
     s.WithTable("rfqanswers", [&](Table& table) {
+      const int participants = table.Column("PARTICIPANT"), rfqNumbers = table.Column("NO_RFQ");
+      const AnsiString number = a.Get("NO_RFQ");
       for (Row& row : table.rows)
-        if (Trim(table.Value(row, "PARTICIPANT")) == t.participant && Trim(table.Value(row, "NO_RFQ")) == a.Get("NO_RFQ")) {
+        if (Holds(row, participants, t.participant) && Holds(row, rfqNumbers, number)) {
           a["ANSWERNO"] = Trim(table.Value(row, "ANSWERNO"));
           row = RowOf(table, a);
         }

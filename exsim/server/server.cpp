@@ -57,7 +57,10 @@ std::optional<AnsiString> DecodeReply(const std::string& contentType, const std:
 namespace {
 
 // The fields of a request's body, its text and its digest's check (its method and path set).
-void DecodeBody(Request& r) {
+// A request's fields, its text and whether its digest holds. A request played again from the
+// journal was journaled only once its digest held (and its entry's own check holds): its digest
+// is not made again.
+void DecodeBody(Request& r, bool journaled = false) {
   if (r.method != "GET") r.fields = ParseForm(r.body);
   for (const auto& [name, value] : r.fields) {
     if (name == "msg" && !r.hasMsg) { r.hasMsg = true; r.msgRaw = value; }
@@ -79,7 +82,7 @@ void DecodeBody(Request& r) {
     r.msgCode = -1;
   }
   if (!r.msgRaw.empty() && r.msgRaw != "0")
-    r.digestOk = r.hasMd5 && r.md5data == RequestDigest(r.msgRaw);
+    r.digestOk = journaled || (r.hasMd5 && r.md5data == RequestDigest(r.msgRaw));
 }
 
 const char* const kPlainType = "text/html;charset=GBK";
@@ -849,8 +852,8 @@ bool Server::Impl::Replay(std::string* why) {
     bool& replaying;
     ~Done() { replaying = false; }
   } done{replaying};
-  const std::vector<JournalEntry> entries = journal->TakeEntries();
-  for (const JournalEntry& e : entries) {
+  std::vector<JournalEntry> entries = journal->TakeEntries();
+  for (JournalEntry& e : entries) {
     clock.Hold(e.moment);
     {
       std::lock_guard<std::mutex> g(mu);
@@ -871,10 +874,10 @@ bool Server::Impl::Replay(std::string* why) {
         r.method = e.method;
         r.path = e.path;
         r.contentType = e.contentType;
-        r.body = e.body;
+        r.body = std::move(e.body);
         r.tls = e.tls;
         r.clientCertSubject = e.certSubject;
-        DecodeBody(r);
+        DecodeBody(r, true);
         Session* session = nullptr;
         std::string unused;
         answered = Route(r, session, unused);
