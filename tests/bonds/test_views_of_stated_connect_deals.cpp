@@ -2,7 +2,7 @@
 // 成交明细查询 and 本方成交信息, opened from the menu, list it once under the number both firms'
 // rows give it, with the side, account, trader, counterparty, price, volume and amounts of its
 // stated terms; the market's day of its bond (the market information and 成交行情) is that of the
-// market's deals alone.
+// market's deals alone, and 逐笔成交 does not list it.
 
 #include <QTest>
 
@@ -193,6 +193,11 @@ TEST_F(StatedConnectDealViews, BothFirmsListItAndTheMarketsDayLeavesItOut) {
     if (const int hq = gridinput::RowOfField(market->HQXMLGrid, "STOCK_CODE", stated.code); hq >= 0) {
       EXPECT_EQ(GetRootAttribute(market->HQXMLGrid->RowRecord(hq), "DEAL_VOLUME", ""), std::to_string(volume));
     }
+    // 逐笔成交: the login's deals of the day come in one push; the connect deal is none of them
+    TXMLGrid* deals = market->DealXMLGrid;
+    ASSERT_TRUE(Until([&] { return !deals->IsEmpty() && deals->RowCount() > deals->FirstDataRow; }));
+    EXPECT_LT(gridinput::RowOfField(deals, "TRADENO", stated.number), 0)
+        << "逐笔成交 lists the connect deal " << stated.number;
     LogOut();
   }
 }
