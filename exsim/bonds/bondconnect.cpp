@@ -165,6 +165,7 @@ void RestateDeals(Exchange& server) {
     throw std::runtime_error(scenario.folder + "/tables/otodealdetails.txt:" +
                              std::to_string(row < lines.size() ? lines[row] : 0) + ": " + what);
   };
+  std::vector<Deal> book;
   server.WithTable("otodealdetails", [&](Table* t) {
     if (!t) return;
     std::map<AnsiString, std::vector<size_t>> deals;  // the rows of each number
@@ -192,8 +193,19 @@ void RestateDeals(Exchange& server) {
       DayNumber(dealt, day);
       deal.day = day;
       deal.settleDay = MoveBusinessDays(day, deal.speed == "1" ? 1 : 0);
-      deal.time = "000000";
-      s.Complete(deal);
+      // the deal of the book, with the number both firms state it by: each side's participant,
+      // trader (the other row's counterparty trader) and account as its own row states them;
+      // settled between the firms outside the market's day
+      const bool aBuys = a.Get("DIR") == "B";
+      const Record& buying = aBuys ? a : b;
+      const Record& selling = aBuys ? b : a;
+      deal.number = number;
+      deal.outsideMarket = true;
+      deal.buyer = buying.Get("PARTICIPANT"), deal.seller = selling.Get("PARTICIPANT");
+      deal.buyTrader = selling.Get("TRADER"), deal.sellTrader = buying.Get("TRADER");
+      deal.buyAccount = buying.Get("BACNT"), deal.sellAccount = selling.Get("BACNT");
+      s.Complete(deal);  // dealt as the day is stated (the scenario states no time of them)
+      book.push_back(deal);
       for (const size_t i : rows) {
         Record r = RecordOf(*t, t->rows[i]);
         r["XDATE"] = figure::IsoDay(deal.settleDay);
@@ -205,6 +217,9 @@ void RestateDeals(Exchange& server) {
       }
     }
   });
+  // in the book in the order of their numbers, as the scenario's other deals: pushed to none (a
+  // login gets them with the day's standing state)
+  for (const Deal& d : book) s.AddDeal(d, true);
 }
 
 // A confirmed declaration is the deal: the table otodeals, one row a side in the deal query's

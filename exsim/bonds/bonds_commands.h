@@ -17,7 +17,7 @@ void RegisterBondConnectCommands(Exchange& server);
 void RegisterCustodyCommands(Exchange& server);
 // custody.cpp: the custody-transfer list and declarations (3079, 1078, 1080), the pledge
 // storage declarations (1018, 1079), the trading units (3036) and the day statements of custody
-// transfers (3078, table stmttrusteeships), pledge storage (3064, the day's rows of pledgestore)
+// transfers (3078, the day's rows of custodytransfers), pledge storage (3064, the day's rows of pledgestore)
 // and client pledge storage (3080, of clientstore).
 void RegisterCustodyDeclarationCommands(Exchange& server);
 

@@ -14,16 +14,17 @@
 //   1078 code~quantity~account~unit~S~interbank account: the account one of the trader's, the
 //        security listed, the quantity 1 to 999999999, the unit empty or the account's, the
 //        interbank account 11 letters and digits; a new transfer of the day.
-//   A transfer is kept in trusteeships (the list), custodytransfers (the query, NO_DEAL its
-//   number) and stmttrusteeships (the day's statement).
+//   A transfer is kept in trusteeships (the list) and custodytransfers (the query, NO_DEAL its
+//   number); the day's statement (3078) is read from custodytransfers.
 //   1080 code~ORDERNO: the participant's transfer removed (the query shows it withdrawn, "4").
 //   1018 code~quantity~account~seat~B|S: own pledge storage, the account the trader's with
 //        that seat; 1079 code~quantity~client account~unit~B|S: a client account of a
 //        capital letter and nine digits on a unit of the own participant. A new row of the
 //        day in pledgestore (own) or clientstore (client), both answered by 3057 (query.cpp).
 //   3078, 3064, 3080 + participant + yyyymmdd: the day statements of custody transfers (9
-//        fields, stmttrusteeships), pledge storage (8) and client pledge storage (9, with
-//        DEAL_TYPE): the day's rows of pledgestore and clientstore, the query's own records.
+//        fields: the day's transfers of custodytransfers but the withdrawn), pledge storage (8)
+//        and client pledge storage (9, with DEAL_TYPE): the day's rows of pledgestore and
+//        clientstore, the query's own records.
 //   3132 page~rows~participant~: the bond-custody trades (abstrades, 33 fields) of which the
 //        participant is buyer or seller; 3131 page~rows~account~participant~: the bond-custody
 //        accounts (absaccounts, 7 fields). Roles other than M, S and J get their own
@@ -141,21 +142,6 @@ Reply Transfer(Call& c) {
                     {"TYPE_COMPANY", firm && firm->type == "M" ? "1" : "2"},
                     {"TRADER", t->id}});
   });
-  c.server.WithTable("stmttrusteeships", [&](Table* table) {
-    if (!table) return;
-    AddRow(*table, {{"DATE", now.substr(0, 8)},
-                    {"BOND_ID", (*security)[0]},
-                    {"BOND_NAME", (*security)[1]},
-                    {"ACCOUNT", account},
-                    {"ACCOUNT_BANK", bank},
-                    {"VOL", Trim(items[1])},
-                    {"TRADER", t->id},
-                    {"BOND_TYPE", bondType},
-                    {"PRODUCT", (*security)[2]},
-                    {"PARTICIPANT", t->participant},
-                    {"DAY", now.substr(0, 8)},
-                    {"ORDERNO", order}});
-  });
   return Reply::Text("");
 }
 
@@ -176,23 +162,13 @@ Reply CancelTransfer(Call& c) {
     removed = true;
   });
   if (!removed) return Reply::AppError("E1080", "记录不存在");
-  // the query shows it withdrawn, the day's statement no more
+  // the query shows it withdrawn, and the day's statement lists it no more
   c.server.WithTable("custodytransfers", [&](Table* table) {
     if (!table) return;
     for (auto& row : table->rows)
       if (table->Value(row, "NO_DEAL") == Trim(items[1]) && table->Value(row, "PARTICIPANT") == t->participant &&
           table->Column("STATUS") >= 0)
         row[table->Column("STATUS")] = "4";
-  });
-  c.server.WithTable("stmttrusteeships", [&](Table* table) {
-    if (!table) return;
-    auto& rows = table->rows;
-    rows.erase(std::remove_if(rows.begin(), rows.end(),
-                              [&](const std::vector<AnsiString>& row) {
-                                return !Trim(items[1]).empty() && table->Value(row, "ORDERNO") == Trim(items[1]) &&
-                                       table->Value(row, "PARTICIPANT") == t->participant;
-                              }),
-               rows.end());
   });
   return Reply::Text("");
 }
@@ -242,6 +218,35 @@ Reply Store(Call& c, bool client) {
   return Reply::Text("");
 }
 
+// The day's custody-transfer statement: the participant's transfers of that day as the query
+// (3077) keeps them, but the withdrawn ones, in the statement's fields.
+Reply TransferStatement(Call& c) {
+  const std::string text = c.command.substr(4);
+  const Trader* t = c.session ? c.session->trader : nullptr;
+  if (!t) return Reply::AppError("E3078", "无此交易员");
+  const std::string& own = t->participant;
+  if (text.size() != own.size() + 8 || text.compare(0, own.size(), own) != 0)
+    return Reply::AppError("E3078", "无权查询其他债券交易参与人");
+  const std::string day = text.substr(own.size());
+  static const std::pair<const char*, const char*> kFields[] = {
+      {"DATE", "DATE"},       {"BOND_ID", "BOND_ID"}, {"BOND_NAME", "BOND_NAME"}, {"ACCOUNT", "LOCALID"},
+      {"ACCOUNT_BANK", "ACCOUNT_BANK"}, {"VOL", "VOL"}, {"TRADER", "TRADER"}, {"BOND_TYPE", "TYPE_BOND"},
+      {"PRODUCT", "PRODUCT"}};
+  std::vector<std::string> records;
+  c.server.ReadTable("custodytransfers", [&](const Table* table) {
+    if (!table) return;
+    for (const auto& row : table->rows) {
+      if (Trim(table->Value(row, "PARTICIPANT")) != own || Trim(table->Value(row, "DATE")) != day ||
+          Trim(table->Value(row, "STATUS")) == "4")
+        continue;
+      std::vector<std::string> fields;
+      for (const auto& [name, column] : kFields) fields.push_back(table->Value(row, column));
+      records.push_back(Join(fields, '~'));
+    }
+  });
+  return Reply::Text(Join(records, '^'));
+}
+
 }  // namespace
 
 void RegisterCustodyDeclarationCommands(Exchange& server) {
@@ -261,8 +266,7 @@ void RegisterCustodyDeclarationCommands(Exchange& server) {
   server.RegisterCommand("1080", CancelTransfer, kQuoteServlet);
   server.RegisterCommand("1018", [](Call& c) { return Store(c, false); }, kQuoteServlet);
   server.RegisterCommand("1079", [](Call& c) { return Store(c, true); }, kQuoteServlet);
-  RegisterDayStatement(server, "3078", "stmttrusteeships",
-                       {"DATE", "BOND_ID", "BOND_NAME", "ACCOUNT", "ACCOUNT_BANK", "VOL", "TRADER", "BOND_TYPE", "PRODUCT"});
+  server.RegisterQuery("3078", TransferStatement, kQueryServlet);
   const std::vector<std::string> store = {"BONDID", "BOND_NAME", "DIR", "FIRMID", "ACCOUNTID", "QTY", "ORDERNO", "BOND_TYPE"};
   // The pledge storage statements are the day's rows of the storage declarations themselves,
   // the same records the storage queries (3057) list.

@@ -182,17 +182,13 @@ std::vector<std::pair<const char*, const char*>> CdxTerms() {
 
 const std::vector<SameRecord>& SameRecords() {
   static const std::vector<SameRecord> records = {
-      // a custody transfer: the list (3079), the query (3077, withdrawn ones "4" are in it alone)
-      // and the day's statement (3078)
+      // a custody transfer: the list (3079) and the query (3077, withdrawn ones "4" are in it
+      // alone; the day's statement, 3078, is read from it)
       {"trusteeships", "ORDERNO", "custodytransfers", "NO_DEAL",
        {{"DATE", "DATE"}, {"PRODUCTID", "PRODUCT"}, {"BONDID", "BOND_ID"}, {"BOND_NAME", "BOND_NAME"},
         {"VOLUMN", "VOL"}, {"ACCOUNTID", "LOCALID"}, {"FIRMID", "FIRMID_LOCAL"}, {"MEMO", "ACCOUNT_BANK"},
         {"TREADERID", "TRADER"}, {"PARTICIPANT", "PARTICIPANT"}}},
       {"custodytransfers", "NO_DEAL", "trusteeships", "ORDERNO", {}, true, {"STATUS", "4"}},
-      {"trusteeships", "ORDERNO", "stmttrusteeships", "ORDERNO",
-       {{"DATE", "DATE"}, {"PRODUCTID", "PRODUCT"}, {"BONDID", "BOND_ID"}, {"VOLUMN", "VOL"},
-        {"ACCOUNTID", "ACCOUNT"}, {"MEMO", "ACCOUNT_BANK"}, {"TREADERID", "TRADER"}, {"PARTICIPANT", "PARTICIPANT"}}},
-      {"stmttrusteeships", "ORDERNO", "trusteeships", "ORDERNO", {}, true, {"", ""}, "DAY"},
       // a CDX contract: its lifecycle states both sides, its term, capital, index and rating and
       // its state, and the day's contracts show them as the lifecycle does
       {"cdxcontracts", "EXEC_NO", "cdxlifecontracts", "EXEC_NO",
@@ -274,8 +270,7 @@ void CheckSameRecords(const Scenario& s, const fs::path& dir) {
   }
   // a security bears its own name in every record of the custody transfers
   for (const auto& [table, code, name] : std::vector<std::tuple<std::string, std::string, std::string>>{
-           {"trusteeships", "BONDID", "BOND_NAME"}, {"stmttrusteeships", "BOND_ID", "BOND_NAME"},
-           {"custodytransfers", "BOND_ID", "BOND_NAME"}}) {
+           {"trusteeships", "BONDID", "BOND_NAME"}, {"custodytransfers", "BOND_ID", "BOND_NAME"}}) {
     const auto it = s.tables.find(table);
     if (it == s.tables.end()) continue;
     const Table& t = it->second;

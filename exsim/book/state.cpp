@@ -682,7 +682,7 @@ AnsiString BusinessState::AddDeal(Deal d, bool quietly) {
   {
     std::lock_guard<std::mutex> g(lock_);
     if (d.number.empty()) d.number = std::to_string(++nextDeal_);
-    if (d.day == today) CountDeal(day_[d.code], d.price, d.volume, d.NetSum());
+    if (d.day == today && !d.outsideMarket) CountDeal(day_[d.code], d.price, d.volume, d.NetSum());
     book_.push_back(d);
   }
   const std::vector<AnsiString>* sec = Security(d.code);
@@ -691,7 +691,7 @@ AnsiString BusinessState::AddDeal(Deal d, bool quietly) {
   const AnsiString vol = figure::Volume(d.volume), netSum = figure::TenThousands(d.NetSum());
   const AnsiString date = figure::Day(d.day), time = figure::Clock(d.time), settles = figure::Day(d.settleDay);
   if (!quietly) {
-    ToAll(2002, MarketDealRecord(d, name));
+    if (!d.outsideMarket) ToAll(2002, MarketDealRecord(d, name));
     ToFirm(d.buyer, 2004, OwnDealRecord(d, name, true));
     ToFirm(d.seller, 2004, OwnDealRecord(d, name, false));
   }
@@ -760,6 +760,7 @@ AnsiString BusinessState::AddDeal(Deal d, bool quietly) {
     AddRow(server_, "dealdetails", r);
   }
   if (d.kind == DealKind::Agreement) AddAgreementTrade(*this, d, d.buyMemo, d.sellMemo);
+  if (d.outsideMarket) return d.number;  // no transfer record, no market deal
   // the day's transfer record of each side: 188 bytes, the deletion flag and the fixed-width
   // fields (texts left-aligned, numbers right-aligned); face value in hundreds of yuan (a
   // fund's: its units), sums in yuan

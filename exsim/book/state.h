@@ -163,6 +163,9 @@ struct Deal {
   std::string time;           // hhmmss of the deal, set by Complete when empty
   AnsiString product;         // the security's product code, set by Complete
   AnsiString buyMemo, sellMemo;  // what each side's entry noted (an agreement trade's)
+  // settled between the two firms outside the market's day (a connect deal): in the firms' own
+  // views only, never in the market's figures, deal lists or transfer data
+  bool outsideMarket = false;
 
   // The amounts in yuan: net (成交金额) and full (结算金额), price per 100 of face value times
   // volume in thousands of face value (a fund's units: price per unit times units).

@@ -117,7 +117,8 @@ void StandingState(Server& server, const AnsiString& firm, const std::function<v
   for (const Deal& d : s.Deals()) {
     if (d.day != day) continue;
     const AnsiString name = s.SecurityName(d.code);
-    market.push_back(s.MarketDealRecord(d, name));
+    // a connect deal is the two firms' own business, outside the market's day
+    if (!d.outsideMarket) market.push_back(s.MarketDealRecord(d, name));
     if (!firm.empty() && (d.buyer == firm || d.seller == firm))
       own.push_back(BusinessState::OwnDealRecord(d, name, d.buyer == firm));
   }

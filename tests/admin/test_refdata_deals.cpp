@@ -64,6 +64,28 @@ class DealQuery : public ::testing::Test {
         n += (buying ? d.buyer : d.seller) == participant && match(d, buying);
     return n;
   }
+  // The participant's sides of the connect deals the scenario states (one row a side under the
+  // deal's number, a row's trader the other side's) that match the security, the own trader and
+  // account and the counterparty, each where given.
+  int ConnectSides(const AnsiString& participant, const AnsiString& code = "", const AnsiString& trader = "",
+                   const AnsiString& account = "", const AnsiString& rival = "") {
+    const exsim::Table& t = sim->scenario().tables.at("otodealdetails");
+    std::map<AnsiString, std::vector<const exsim::Row*>> byNumber;
+    for (const exsim::Row& row : t.rows) byNumber[t.Value(row, "NO")].push_back(&row);
+    int n = 0;
+    for (const auto& [number, rows] : byNumber) {
+      if (rows.size() != 2) continue;
+      for (const bool first : {true, false}) {
+        const exsim::Row& mine = *rows[first ? 0 : 1];
+        const exsim::Row& theirs = *rows[first ? 1 : 0];
+        n += t.Value(mine, "PARTICIPANT") == participant && (code.empty() || t.Value(mine, "BOND") == code) &&
+             (trader.empty() || t.Value(theirs, "TRADER") == trader) &&
+             (account.empty() || t.Value(mine, "BACNT") == account) &&
+             (rival.empty() || t.Value(mine, "RIVALID") == rival);
+      }
+    }
+    return n;
+  }
   AnsiString Cell(const char* field, int row) {
     std::vector<AnsiString> names;
     int key = 0;
@@ -92,7 +114,7 @@ TEST_F(DealQuery, RequestTextPerCondition) {
             (std::vector<AnsiString>{"全部证券", "019001", "122001", "130001"}));
   Click("BtnQuery");
   EXPECT_EQ(LastCmd(), "30041~30~0~101~0~~20240102~20240102~~~~");
-  EXPECT_EQ(w->TotalRecords, Sides("101"));
+  EXPECT_EQ(w->TotalRecords, Sides("101") + ConnectSides("101"));
   Choose("TRADER", "[T10102]李四");
   Choose("RIVAL", "[105]同名证券");
   w->Conditions->Combo("ACCOUNTID")->SetText("A101000001");
@@ -111,7 +133,7 @@ TEST_F(DealQuery, RequestTextPerCondition) {
                                      "T10101A101000001102";
   });
   ASSERT_GT(dealt, 1);
-  EXPECT_EQ(w->TotalRecords, dealt);
+  EXPECT_EQ(w->TotalRecords, dealt + ConnectSides("101", "019001", "T10101", "A101000001", "102"));
   Click("BtnReset");
   EXPECT_EQ(w->Conditions->Combo("TRADER")->Text(), "全部交易员");
   EXPECT_EQ(w->Conditions->Combo("ACCOUNTID")->Text(), kQueryPrompt);
@@ -119,7 +141,7 @@ TEST_F(DealQuery, RequestTextPerCondition) {
   Start("muser", "M");
   Click("BtnQuery");
   EXPECT_EQ(LastCmd(), "30041~30~0~102~0~~20240102~20240102~~~~");
-  EXPECT_EQ(w->TotalRecords, Sides("102"));  // the day's deals of participant 102
+  EXPECT_EQ(w->TotalRecords, Sides("102") + ConnectSides("102"));  // the day's deals of participant 102
   for (const auto& b : (*quiet)->Boxes()) ADD_FAILURE() << b.text;
 }
 

@@ -115,7 +115,7 @@ TEST_F(CustodyFlow, DeclaredThenSeenInTheQueriesAndStatements) {
 }
 
 // A transfer of the day cancelled in the list stays in the custody-transfer query of the day,
-// withdrawn.
+// withdrawn, and leaves the day's statement.
 TEST_F(CustodyFlow, ACancelledTransferIsWithdrawnInTheQuery) {
   ScopedMessageRecorder boxes;
   LogIn("zuser", "zpass");
@@ -143,6 +143,14 @@ TEST_F(CustodyFlow, ACancelledTransferIsWithdrawnInTheQuery) {
 
   EXPECT_TRUE(traderinput::Click(Button(query, "BtnQuery")));
   EXPECT_TRUE(Until([&] { return statusOf("700001") == withdrawn; })) << statusOf("700001");
+
+  // the day's statement lists it no more, the firm's other transfer of the day still
+  auto* statement = qobject_cast<TStatementForm*>(Open("ZTGMXB", TSettlerReportForm::Key));
+  ASSERT_NE(statement, nullptr);
+  EXPECT_TRUE(traderinput::Click(statement->BtnQuery));
+  TXMLGrid* g = statement->XMLGridReport;
+  ASSERT_TRUE(Until([&] { return !g->IsEmpty() && gridinput::RowOfField(g, "ACCOUNT_BANK", "Z0000000002") >= 0; }));
+  EXPECT_EQ(gridinput::RowOfField(g, "ACCOUNT_BANK", "Z0000000001"), -1);
 }
 
 }  // namespace

@@ -99,10 +99,12 @@ class CustodyStatements : public BondTerminalTest {
 // narrow the day in the window.
 TEST_F(CustodyStatements, CustodyTransferFilters) {
   // a transfer of 101 whose category (Q) is none of the code table's
-  sim->WithTable("stmttrusteeships", [](exsim::Table* t) {
+  sim->WithTable("custodytransfers", [](exsim::Table* t) {
     exsim::Table row = exsim::ParseTable(
-        "DATE~BOND_ID~BOND_NAME~ACCOUNT~ACCOUNT_BANK~VOL~TRADER~BOND_TYPE~PRODUCT~PARTICIPANT~DAY~ORDERNO\n"
-        "20240102~130001~24浙江债01~A101000001~Z0000000006~200~T10102~Q~02~101~20240102~1100\n");
+        "DATE~TIME~LOCALID~FIRMID_LOCAL~ACCOUNT_BANK~BOND_ID~BOND_NAME~VOL~STATUS~PRODUCT~TYPE_BOND~NO_DEAL~"
+        "COMPANY_NAME~PARTICIPANT~TYPE_COMPANY~TRADER\n"
+        "20240102~10:20:00~A101000001~11001~Z0000000006~130001~24浙江债01~200~1~02~Q~1100~东方证券交易商~101~1~"
+        "T10102\n");
     t->rows.push_back(exsim::RowOf(*t, exsim::RecordOf(row, row.rows[0])));
   });
   ASSERT_NE(OpenStatement<TSettlerReportForm>(), nullptr);
@@ -194,9 +196,9 @@ TEST_F(CustodyStatements, PrintIntoPdf) {
     return true;
   };
   // a security of a name longer than the column: 700002's, as the security list would name it
-  sim->WithTable("stmttrusteeships", [](exsim::Table* t) {
+  sim->WithTable("custodytransfers", [](exsim::Table* t) {
     for (auto& row : t->rows)
-      if (t->Value(row, "ORDERNO") == "700002") row[static_cast<size_t>(t->Column("BOND_NAME"))] = "24电力01超长名称的证券简称";
+      if (t->Value(row, "NO_DEAL") == "700002") row[static_cast<size_t>(t->Column("BOND_NAME"))] = "24电力01超长名称的证券简称";
   });
   ASSERT_NE(OpenStatement<TSettlerReportForm>(), nullptr);
   Query();

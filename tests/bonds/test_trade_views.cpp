@@ -12,8 +12,8 @@ namespace {
 
 class AgreementTradeViews : public BondTerminalTest {
  protected:
-  // The agreement-trade query's rows of 019001 on the run's day, opened from the menu: per deal
-  // number, its fields.
+  // The agreement-trade query's rows on the run's day, opened from the menu, page by page: per
+  // deal number, its fields.
   using Rows = RowsByKey;
   Rows Listed() {
     auto* w = Open<TPagedQueryForm>("CJSBCX");
@@ -24,10 +24,16 @@ class AgreementTradeViews : public BondTerminalTest {
     QCoreApplication::processEvents();
     Rows out;
     TXMLGrid* g = w->Grid;
-    for (int r = g->FirstDataRow; !g->IsEmpty() && r < g->RowCount(); ++r) {
-      const AnsiString record = g->RowRecord(r);
-      for (const char* f : {"BOND_ID", "DIR", "DEAL_PRICE", "DEAL_VOL", "DEAL_SUM", "ID", "NO_DEAL"})
-        out[GetRootAttribute(record, "NO_DEAL", "")][f] = GetRootAttribute(record, f, "");
+    // every page the window shows, one after the other
+    for (;;) {
+      for (int r = g->FirstDataRow; !g->IsEmpty() && r < g->RowCount(); ++r) {
+        const AnsiString record = g->RowRecord(r);
+        for (const char* f : {"BOND_ID", "DIR", "DEAL_PRICE", "DEAL_VOL", "DEAL_SUM", "ID", "NO_DEAL"})
+          out[GetRootAttribute(record, "NO_DEAL", "")][f] = GetRootAttribute(record, f, "");
+      }
+      if (w->CurrentPage >= w->PageCount) break;
+      const int page = w->CurrentPage;
+      if (!Press(w, "BtnNextPage") || w->CurrentPage != page + 1) break;
     }
     w->close();
     return out;

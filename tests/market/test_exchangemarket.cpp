@@ -80,10 +80,14 @@ class ExchangeMarket : public TerminalTest {
     }
     return codes;
   }
-  // The timeline has made all its deals, after the scenario's of the day: the market stands
-  // from now on.
+  // The timeline has made all its deals, after the scenario's of the day and its connect deals
+  // (one number for the two firms' rows): the market stands from now on.
   bool MarketStands() {
-    return Until([this] { return sim->State().Deals().size() >= sim->scenario().deals.size() + kSteps / 2; });
+    std::set<AnsiString> connect;
+    const exsim::Table& stated = sim->scenario().tables.at("otodealdetails");
+    for (const exsim::Row& row : stated.rows) connect.insert(stated.Value(row, "NO"));
+    const size_t opening = sim->scenario().deals.size() + connect.size();
+    return Until([&] { return sim->State().Deals().size() >= opening + kSteps / 2; });
   }
   // The market stands and the terminal has taken all of it: two polls of its session begun
   // after the last deal, so that no later push moves the rows under a pointer that stands still.

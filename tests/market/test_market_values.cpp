@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 
 #include "IntradayChart.h"
 #include "Messages.h"
@@ -47,8 +48,13 @@ TEST_F(MarketValues, TheMarketWindowAndTheChartsShowTheBooksDeals) {
   auto* trend = qobject_cast<TTrendChartForm*>(form->ResidentWindow("TTrendChartForm"));
   ASSERT_NE(market, nullptr);
   ASSERT_NE(trend, nullptr);
+  // the scenario's connect deals, one number for the two firms' rows: in the book beside the
+  // market's deals, but settled between the firms outside the market's day
+  std::set<AnsiString> connect;
+  const exsim::Table& stated = sim->scenario().tables.at("otodealdetails");
+  for (const exsim::Row& row : stated.rows) connect.insert(stated.Value(row, "NO"));
   // the scenario's deals of the day and the timeline's four
-  ASSERT_TRUE(Until([&] { return sim->State().Deals().size() == sim->scenario().deals.size() + 4; }));
+  ASSERT_TRUE(Until([&] { return sim->State().Deals().size() == sim->scenario().deals.size() + connect.size() + 4; }));
 
   // the book's day of each security: volume, amount, low and high
   struct Day {
@@ -58,6 +64,7 @@ TEST_F(MarketValues, TheMarketWindowAndTheChartsShowTheBooksDeals) {
   };
   std::map<AnsiString, Day> days;
   for (const exsim::Deal& d : sim->State().Deals()) {
+    if (connect.count(d.number)) continue;
     Day& day = days[d.code];
     day.volume += d.volume;
     day.amount += d.NetSum() / 10000;

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 #include "Messages.h"
 #include "TextFields.h"
@@ -142,7 +143,14 @@ class DealLedger : public TwoFirmsTest {
         return "";
       }
       Press(w->QueryButton);
-      const int row = gridinput::RowOfField(w->Grid, "NO_DEAL", number);
+      int row = gridinput::RowOfField(w->Grid, "NO_DEAL", number);
+      // on the page the window shows it, after the firm's earlier deals of the day
+      while (row < 0 && w->CurrentPage < w->PageCount) {
+        const int page = w->CurrentPage;
+        Press(w->Paging->BtnNextPage);
+        if (w->CurrentPage != page + 1) break;
+        row = gridinput::RowOfField(w->Grid, "NO_DEAL", number);
+      }
       return row < 0 ? AnsiString() : w->Grid->RowRecord(row);
     };
     const bool central = x.place == "1";  // settled at the exchange (中央结算)
@@ -173,8 +181,8 @@ class DealLedger : public TwoFirmsTest {
       same("成交明细查询", "ABSSPEED", dr, central ? "" : "T+" + x.speed);
       same("成交明细查询", "ABSSETTLEDATE", dr, central ? "" : x.settleDate);
     }
-    // 本方成交明细表 of the exchange's day: the row of the deal's security, account and price, its
-    // direction and settlement columns
+    // 本方成交明细表 of the exchange's day: the row of the deal's security, account, price and
+    // volume, its direction and settlement columns
     auto* statement = qobject_cast<TStatementForm*>(Open("CJMXB", "CJMXB"));
     if (!statement) return problems.push_back("本方成交明细表: no window"), problems;
     const std::string today = sim->Clock().Today();
@@ -187,7 +195,8 @@ class DealLedger : public TwoFirmsTest {
       const AnsiString rec = g->RowRecord(row);
       if (exsim::Trim(GetRootAttribute(rec, "BOND_ID", "")) == x.code &&
           exsim::Trim(GetRootAttribute(rec, "ACCOUNT", "")) == account &&
-          std::fabs(std::atof(GetRootAttribute(rec, "PRICE", "").c_str()) - net) < price)
+          std::fabs(std::atof(GetRootAttribute(rec, "PRICE", "").c_str()) - net) < price &&
+          std::atoll(GetRootAttribute(rec, "VOL_DEAL", "").c_str()) == x.volume)
         sr = rec;
     }
     if (sr.empty()) {
@@ -576,7 +585,12 @@ TEST_F(PendingCountdown, AnOffersCountdownRunsOnTheRealClock) {
   QTest::mouseClick(w->btn_commit, Qt::LeftButton);
   ASSERT_FALSE(boxes->Boxes().empty());
   EXPECT_EQ(boxes->Boxes().back().text, "交易成功！");
-  EXPECT_TRUE(Until([&] { return sim->State().Deals().size() == sim->scenario().deals.size() + 1; }));
+  // the book's one deal more than the scenario states: its deals and connect deals (one number for
+  // the two firms' rows)
+  std::set<AnsiString> connect;
+  const exsim::Table& stated = sim->scenario().tables.at("otodealdetails");
+  for (const exsim::Row& row : stated.rows) connect.insert(stated.Value(row, "NO"));
+  EXPECT_TRUE(Until([&] { return sim->State().Deals().size() == sim->scenario().deals.size() + connect.size() + 1; }));
 }
 
 }  // namespace

@@ -229,11 +229,11 @@ TEST_F(ReportsFromMenu, TheStatementsOfTheRunsDayShowItsBusiness) {
   ASSERT_TRUE(traderinput::Click(deals->BtnQuery));
   // the net price to four decimals, as every view of a deal writes it
   ASSERT_EQ(rowsOf(deals, "PRICE", "100.2500"), 1);
-  EXPECT_EQ(rowsOf(deals, "VOL_DEAL", "10"), 1);
   {
     TXMLGrid* g = deals->XMLGridReport;
     const int row = gridinput::RowOfField(g, "PRICE", "100.2500");
     ASSERT_GT(row, 0);
+    EXPECT_EQ(GetRootAttribute(g->RowRecord(row), "VOL_DEAL", ""), "10");
     EXPECT_EQ(GetRootAttribute(g->RowRecord(row), "DIRECTION", ""), "买入");  // zuser bought
     EXPECT_EQ(GetRootAttribute(g->RowRecord(row), "RIVAL", ""), "102");
     EXPECT_EQ(GetRootAttribute(g->RowRecord(row), "TRADER", ""), "T10101");

@@ -150,16 +150,20 @@ TEST(DayDeals, EverySecuritysHistoryEndsWhereItsDayBegins) {
   sim.Stop();
 }
 
-// A deal's number names one deal: no connect deal the scenario states bears the number of a deal
-// of the book (its market deals, its auction awards).
+// A deal's number names one deal: each connect deal the scenario states stands in the book once,
+// under the number both firms' rows give it, and no other deal of the book (its market deals, its
+// auction awards) bears that number.
 TEST(DayDeals, NoTwoDealsShareANumber) {
   Server sim(OnAFriday());
   sim.Start();
-  std::set<std::string> book;
-  for (const Deal& d : sim.State().Deals()) EXPECT_TRUE(book.insert(Trim(d.number)).second) << d.number;
+  std::map<std::string, int> book;
+  for (const Deal& d : sim.State().Deals()) EXPECT_EQ(++book[Trim(d.number)], 1) << d.number;
   const Table connect = sim.GetTable("otodealdetails");
   ASSERT_FALSE(connect.rows.empty());
-  for (const auto& row : connect.rows) EXPECT_FALSE(book.count(Trim(connect.Value(row, "NO")))) << connect.Value(row, "NO");
+  std::set<std::string> stated;
+  for (const auto& row : connect.rows) stated.insert(Trim(connect.Value(row, "NO")));
+  EXPECT_EQ(connect.rows.size(), 2 * stated.size());
+  for (const std::string& number : stated) EXPECT_EQ(book[number], 1) << number;
   sim.Stop();
 }
 

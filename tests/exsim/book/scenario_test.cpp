@@ -211,20 +211,14 @@ TEST(Scenario, ABrokenLineOfTheDefaultScenarioIsAStartUpError) {
       {"bulletins.txt", "~2024-01-02 09:00:00~P~", "~2024-13-02 09:00:00~P~", "bulletins.txt:3", "publication"},
       {"initdata.txt", "7=O~5~5~5~~6", "7=O~x~5~5~~6", "initdata.txt:8", "part 7"},
       {"settings.txt", "timeline_ms=3000", "timeline_ms=3s", "settings.txt:", "number"},
-      // one custody transfer in its list, its query and the day's statement
+      // one custody transfer in its list and its query
       {"tables/trusteeships.txt", "~1000~A101000001~11001~700001~", "~1001~A101000001~11001~700001~",
        "trusteeships.txt:2", "custodytransfers.txt:2"},
       {"tables/custodytransfers.txt", "~Z0000000003~", "~Z000000003~", "trusteeships.txt:4", "ACCOUNT_BANK"},
       {"tables/custodytransfers.txt", "~700003~", "~1003~", "trusteeships.txt:4", "custodytransfers"},
-      {"tables/stmttrusteeships.txt", "~102~20240102~1101", "~102~20240102~1109", "trusteeships.txt:5",
-       "stmttrusteeships"},
-      {"tables/stmttrusteeships.txt", "~101~20231229~", "~101~20231229~799999", "stmttrusteeships.txt:4",
-       "799999 is in no row of tables/trusteeships"},
-      // a transfer of the day in the statement alone, a security named otherwise than it is
-      {"tables/stmttrusteeships.txt", "~101~20231229~", "~101~20240102~", "stmttrusteeships.txt:4",
-       "a record of the trading day without its ORDERNO"},
-      {"tables/stmttrusteeships.txt", "~24\xb5\xe7\xc1\xa6" "01~A101000002~", "~24\xb5\xe7\xc1\xa6~A101000002~",
-       "stmttrusteeships.txt:3", "is not the name of security 122001"},
+      // a security named in the query otherwise than in the list
+      {"tables/custodytransfers.txt", "~24\xb5\xe7\xc1\xa6" "01~500~", "~24\xb5\xe7\xc1\xa6~500~",
+       "custodytransfers.txt:3", "BOND_NAME \"24\xb5\xe7\xc1\xa6\")"},
       // a scenario written after the session, or in another state than its initial data's
       {"settings.txt", "trading_time=113000", "trading_time=163000", "settings.txt:6", "not within the session"},
       {"settings.txt", "state=O", "state=S", "settings.txt:20", "initdata.txt's part 7 (O)"},

@@ -141,7 +141,7 @@ TEST_F(TablesTest, FirmQuotesAndAgreementTradesOfTheDay) {
     if (rows > 30) {
       auto [count2, page2] = Paged(AnsiString(c.command) + "2~30~~~~~~~~");
       EXPECT_EQ(count2, count);
-      EXPECT_EQ(page2.size(), rows - 30);
+      EXPECT_EQ(page2.size(), std::min<size_t>(rows - 30, 30));
     }
     auto [all, every] = Paged(AnsiString(c.command) + "1~100000~~~~~~~~");
     EXPECT_EQ(every.size(), rows);

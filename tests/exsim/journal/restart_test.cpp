@@ -204,7 +204,15 @@ TEST_F(Restart, AKilledExchangeStartedAgainWithItsJournalGoesOnWithTheTerminalsD
   auto* details = OpenFromMenu<TPagedQueryForm>("CJCX");
   ASSERT_NE(details, nullptr);
   QTest::mouseClick(details->QueryButton, Qt::LeftButton);
-  ASSERT_TRUE(Until([&] { return gridinput::RowOfField(details->Grid, "NO_DEAL", first) >= 0; }));
+  // on the page the window shows it, after the day's earlier deals of the firm
+  const auto listed = [&] { return gridinput::RowOfField(details->Grid, "NO_DEAL", first) >= 0; };
+  ASSERT_TRUE(Until([&] { return listed() || details->CurrentPage < details->PageCount; }));
+  while (!listed() && details->CurrentPage < details->PageCount) {
+    const int page = details->CurrentPage;
+    QTest::mouseClick(details->Paging->BtnNextPage, Qt::LeftButton);
+    ASSERT_TRUE(Until([&] { return details->CurrentPage == page + 1; }));
+  }
+  ASSERT_TRUE(Until(listed));
   const AnsiString detail = details->Grid->RowRecord(gridinput::RowOfField(details->Grid, "NO_DEAL", first));
   const auto figure = [&](const char* field) { return std::atof(GetRootAttribute(detail, field, "").c_str()); };
   EXPECT_NEAR(figure("DEAL_PRICE"), x.price, 0.00005);

@@ -93,7 +93,12 @@ TEST(LiveExchange, TheTimelineIsReproducibleAndBounded) {
     // five more of its ticks and pushes a marker, which arrives after whatever those ticks pushed:
     // the timeline has made no more deals by then.
     bool marked = false;
-    const size_t opening = server->scenario().deals.size();  // the book's deals before the first step
+    // the book's deals before the first step: the scenario's, and its connect deals (one number
+    // for the two firms' rows)
+    std::set<AnsiString> connect;
+    const Table& connectRows = server->scenario().tables.at("otodealdetails");
+    for (const Row& row : connectRows.rows) connect.insert(connectRows.Value(row, "NO"));
+    const size_t opening = server->scenario().deals.size() + connect.size();
     EXPECT_TRUE(PollUntil(*server, sid, seen, [&] {
       if (!marked && server->State().Deals().size() >= opening + 6) {
         marked = true;
