@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "Frmsettlerreport.h"
-#include "Messages.h"
 #include "StatementForm.h"
 #include "WindowManager.h"
 #include "XmlDom.h"
 #include "XmlGrid.h"
+#include "boxes.h"
 #include "frmTrusteeshipForm.h"
 #include "frmTrusteeshipManageForm.h"
 #include "grid_input.h"
@@ -22,11 +22,6 @@ namespace {
 
 class TransfersInDayStatements : public TerminalTest {
  protected:
-  QWidget* Open(const char* code, const AnsiString& key) {
-    ChooseInMenu(code);
-    EXPECT_TRUE(Until([&] { return WindowManager && WindowManager->GetWindow(key); })) << code;
-    return WindowManager ? WindowManager->GetWindow(key) : nullptr;
-  }
   const exsim::Trader* TraderOf(const AnsiString& user) {
     for (const exsim::Trader& t : sim->scenario().traders)
       if (t.user == user) return &t;
@@ -38,8 +33,8 @@ class TransfersInDayStatements : public TerminalTest {
   };
   // The transfer declared from the list's 新增 and confirmed.
   void Declare(const Typed& x) {
-    ScopedMessageRecorder boxes;
-    auto* list = qobject_cast<TTrusteeshipManageForm*>(Open("BJZTG", TTrusteeshipManageForm::Key));
+    testboxes::RealBoxes boxes;
+    auto* list = OpenFromMenu<TTrusteeshipManageForm>("BJZTG", TTrusteeshipManageForm::Key.c_str());
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(traderinput::Click(list->findChild<TbsSkinButton*>(QStringLiteral("btnNew"))));
     ASSERT_TRUE(Until([] { return WindowManager->GetWindow(TTrusteeshipForm::Key) != nullptr; }));
@@ -50,13 +45,13 @@ class TransfersInDayStatements : public TerminalTest {
     traderinput::TypeInto(entry->ACCOUNTID, std::string(x.account));
     traderinput::TypeInto(entry->Dsc, std::string(x.bank));
     EXPECT_TRUE(traderinput::Click(entry->btn_commit));
-    ASSERT_FALSE(boxes->Boxes().empty());
-    EXPECT_EQ(boxes->Boxes().back().text, "录入成功！");
+    ASSERT_FALSE(boxes.Boxes().empty());
+    EXPECT_EQ(boxes.LastText(), "录入成功！");
     list->close();
   }
   // The records of the day's statement, as its grid holds them after 查询.
   std::vector<AnsiString> StatementRecords(const AnsiString& bankShown) {
-    auto* w = qobject_cast<TStatementForm*>(Open("ZTGMXB", TSettlerReportForm::Key));
+    auto* w = OpenFromMenu<TStatementForm>("ZTGMXB", TSettlerReportForm::Key.c_str());
     std::vector<AnsiString> records;
     if (!w) return records;
     const size_t sent = sim->RequestsStartingWith("3078").size();
