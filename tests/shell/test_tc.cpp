@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTimer>
@@ -50,19 +51,35 @@ TEST_F(ExitCountdown, CountsTenSecondsDownThenClosesTheTerminal) {
     EXPECT_FALSE(f.btn_close->isVisible());
     EXPECT_EQ(f.btn_commit->Caption(), "确定(&O)");
     EXPECT_EQ(CurrentExitCountdown(), &f);
+    // The dialog as it closes: closing frees it, so it is read then and not after.
+    struct CloseWatch : QObject {
+      TTCForm* form = nullptr;
+      int value = -1;
+      bool ticking = true;
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Close) {
+          value = form->PB->value();
+          ticking = form->time->isActive();
+        }
+        return false;
+      }
+    } watch;
+    watch.form = &f;
+    f.installEventFilter(&watch);
     // Each tick's state, until the tenth closes the dialog; the terminal closes only after the
     // dialog's run.
     auto look = [&] {
       EXPECT_EQ(closed, 0);
-      if (!f.isVisible()) return true;
+      if (seen.isNull() || !f.isVisible()) return true;
       const Seen now{f.PB->value(), f.lb_time->Caption(), true};
       if (now.value > 0 && (seenStates.empty() || !(seenStates.back() == now))) seenStates.push_back(now);
       return false;
     };
     ASSERT_TRUE(testwait::Until(look, 10000 + testwait::kBoundMs));
+    if (seen) f.removeEventFilter(&watch);
     // the tenth tick closed it
-    EXPECT_EQ(f.PB->value(), 10);
-    EXPECT_FALSE(f.time->isActive());
+    EXPECT_EQ(watch.value, 10);
+    EXPECT_FALSE(watch.ticking);
   };
   ShowExitCountdown("系统已闭市，请关闭系统！", Close());
   std::vector<Seen> expected;
