@@ -243,6 +243,15 @@ std::vector<Col> DqColumns() {
   return cols;
 }
 
+// The column attributes' spellings above are this file's alone.
+#undef BUYC
+#undef SELLC
+#undef HID
+#undef KEY
+#undef NUM
+#undef W
+#undef RIGHT
+
 TXMLGrid* MakeGrid(const char* name, const AnsiString& meta, const char* hint, const AnsiString& group, bool sort) {
   auto* grid = new TXMLGrid();
   grid->setObjectName(QString::fromLatin1(name));

@@ -516,3 +516,8 @@ TEST_F(TriPartyQueryTerminal, DealNumberCheckedWhenLeft) {
 }
 
 }  // namespace
+
+#undef kCollateralColumns
+#undef kCollateralRow
+#undef kSettleColumns
+#undef kSettleRow
