@@ -183,6 +183,11 @@ struct SessionState {
   long long journaledMs = -1;  // the last request as the journal has it
 };
 
+// Whether a pushed message is for the session: for every session, its trader's, or its own.
+bool ForSession(const PushMessage& m, const Session& s) {
+  return (m.user.empty() || m.user == s.user) && (m.sid.empty() || m.sid == s.sid);
+}
+
 // The number up to which a session is given nothing more of a channel: what its terminal last
 // reported it has, what came before its login's standing state, what it was given of a channel
 // whose number the terminal does not keep.
@@ -359,8 +364,8 @@ struct Server::Impl {
   void PushLoginState(const Trader& trader, const std::string& sid);
   // Ends a session: it and the messages pushed to it alone are forgotten (mu held). The next one.
   std::map<std::string, SessionState>::iterator EndSession(std::map<std::string, SessionState>::iterator it);
-  // Forgets the messages of the standing channels that every session has read or came before
-  // (mu held): no session is given them again, and a login reads its standing state.
+  // Forgets the messages of the standing channels that every session they are for has read or
+  // came before (mu held): no session is given them again, and a login reads its standing state.
   void DropRead();
   void PushLoop();
   void Keep(Request r);  // mu held
@@ -1188,10 +1193,14 @@ void Server::Impl::DropRead() {
   if (!options.pushWaitingAtLogin || replaying) return;
   for (const int channel : StandingChannels()) {
     const int i = channel - 2000;
-    long long read = channelNumber[i];
-    for (const auto& [sid, state] : sessions) read = std::min(read, ReadUpTo(state, i));
     std::deque<PushMessage>& log = channelLog[i];
-    while (!log.empty() && log.front().number <= read) log.pop_front();
+    // the oldest goes while no session it is for is still to be given it
+    const auto wanted = [&](const PushMessage& m) {
+      for (const auto& [sid, state] : sessions)
+        if (ForSession(m, state.info) && ReadUpTo(state, i) < m.number) return true;
+      return false;
+    };
+    while (!log.empty() && !wanted(log.front())) log.pop_front();
   }
 }
 
@@ -1238,9 +1247,7 @@ Reply Server::Impl::Poll(const Request& r, Session& s) {
     std::vector<std::string> payloads;
     long long newest = 0;
     for (const PushMessage& msg : channelLog[i]) {
-      if (msg.number <= threshold) continue;
-      if (!msg.user.empty() && msg.user != s.user) continue;
-      if (!msg.sid.empty() && msg.sid != s.sid) continue;
+      if (msg.number <= threshold || !ForSession(msg, s)) continue;
       if (SingleValue(i)) payloads.clear();
       payloads.push_back(*msg.payload);
       newest = msg.number;

@@ -143,6 +143,15 @@ TEST_F(PushTest, ABoardMessageStaysUntilEverySessionHasReadIt) {
   EXPECT_EQ(boards(reply), "2006" + Pad10(quotes + 3) + "q3");
   reply = poll(quick, quickLast);
   EXPECT_EQ(boards(reply), "2006" + Pad10(quotes + 3) + "q3");
+  quickLast = Numbers(reply, quickLast);
+  // a firm's own deal waits for its trader, whatever the others have read
+  const long long own = quickLast[4];
+  server->Push(2004, "mine", "zuser");
+  for (int i = 0; i < 2; ++i) poll(slow, Numbers(reply, slowLast));
+  reply = poll(quick, quickLast);
+  const auto items = Split(reply.substr(0, reply.find('#')), '|');
+  ASSERT_EQ(items.size(), 25u);
+  EXPECT_EQ(items[4], "2004" + Pad10(own + 1) + "mine");
 }
 
 TEST_F(PushTest, ScriptedRepliesAndChat) {
