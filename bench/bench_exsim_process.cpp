@@ -14,8 +14,10 @@
 //   round and the median login (goal: each within 100 ms);
 // - a kept-alive connection's answers: keep-alives one after another on one connection, against
 //   each on a connection of its own: the median answer of each (goal: alike, a few ms);
-// - 50 sessions polling at a terminal's pace (every 500 ms) for ten minutes: the resident set's
-//   and the heap's growth per second from the first minute on (goal: flat).
+// - 50 sessions polling at a terminal's pace (every 500 ms) for ten minutes (EXSIM_BENCH_MINUTES):
+//   the resident set's and the heap's growth per second from the first minute on, beside what
+//   the live market alone adds in the same time on an exchange of its own started with it (goal:
+//   nothing beyond the market's own records).
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
@@ -60,8 +62,22 @@ class ExsimProcess {
       setenv("LD_PRELOAD", HEAP_REPORT_LIB, 1);
       setenv("BENCH_HEAP_ASK", ask_.c_str(), 1);
       setenv("BENCH_HEAP_TELL", tell_.c_str(), 1);
-      execl(EXSIM_BINARY, EXSIM_BINARY, "--port", "0", "--scenario", EXSIM_DEFAULT_SCENARIO, "--date", "scenario",
-            static_cast<char*>(nullptr));
+      // EXSIM_BENCH_UNDER: a program the exchange runs under (e.g. "heaptrack -o FILE"), words
+      // split on spaces; its readings are then the wrapper's, for a look at what grows
+      std::vector<std::string> words;
+      if (const char* under = std::getenv("EXSIM_BENCH_UNDER"))
+        for (const char* at = under; *at;) {
+          const char* stop = std::strchr(at, ' ');
+          const size_t n = stop ? size_t(stop - at) : std::strlen(at);
+          if (n) words.emplace_back(at, n);
+          at += n + (stop ? 1 : 0);
+        }
+      for (const char* word : {EXSIM_BINARY, "--port", "0", "--scenario", EXSIM_DEFAULT_SCENARIO, "--date", "scenario"})
+        words.emplace_back(word);
+      std::vector<char*> args;
+      for (std::string& w : words) args.push_back(w.data());
+      args.push_back(nullptr);
+      execvp(args[0], args.data());
       _exit(127);
     }
     close(out[1]);
@@ -72,6 +88,7 @@ class ExsimProcess {
       if (const char* at = std::strstr(line, "127.0.0.1:")) port_ = std::atoi(at + 10);
     output_ = lines;
     if (port_ == 0) throw std::runtime_error("exsim did not start");
+    exsim_ = Descendant(pid_);
     // What it prints from now on is read and dropped, so that it never waits on the pipe.
     drain_ = std::thread([lines] {
       char rest[4096];
@@ -82,7 +99,7 @@ class ExsimProcess {
   }
   ~ExsimProcess() {
     if (ask_file_) std::fclose(ask_file_);
-    kill(pid_, SIGTERM);
+    kill(exsim_, SIGTERM);  // under a wrapper, the wrapper ends with it
     waitpid(pid_, nullptr, 0);
     if (drain_.joinable()) drain_.join();
     if (output_) std::fclose(output_);
@@ -91,7 +108,7 @@ class ExsimProcess {
     rmdir(dir_.c_str());
   }
   int Port() const { return port_; }
-  double Resident() const { return heapinuse::LeastResidentBytes(std::to_string(pid_)); }
+  double Resident() const { return heapinuse::LeastResidentBytes(std::to_string(exsim_)); }
   double Heap() {
     std::fputs("?\n", ask_file_);
     std::fflush(ask_file_);
@@ -104,7 +121,26 @@ class ExsimProcess {
 
  private:
   std::string dir_, ask_, tell_;
-  pid_t pid_ = -1;
+  // The exsim program among the process and its descendants (the process itself when none).
+  static pid_t Descendant(pid_t pid) {
+    const pid_t found = Find(pid);
+    return found > 0 ? found : pid;
+  }
+  static pid_t Find(pid_t pid) {
+    char exe[4096];
+    const ssize_t n = readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), exe, sizeof exe - 1);
+    if (n > 0 && std::string(exe, size_t(n)) == EXSIM_BINARY) return pid;
+    const std::string task = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+    FILE* children = std::fopen(task.c_str(), "r");
+    if (!children) return -1;
+    int child = 0;
+    pid_t found = -1;
+    while (found < 0 && std::fscanf(children, "%d", &child) == 1) found = Find(child);
+    std::fclose(children);
+    return found;
+  }
+
+  pid_t pid_ = -1, exsim_ = -1;
   int port_ = 0;
   FILE* output_ = nullptr;
   FILE* ask_file_ = nullptr;
@@ -311,15 +347,35 @@ void BM_ExsimProgramKeptAliveAnswers(benchmark::State& state) {
 }
 BENCHMARK(BM_ExsimProgramKeptAliveAnswers)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The run's length in minutes: EXSIM_BENCH_MINUTES, ten by default (at least two).
+int RunMinutes() {
+  const char* set = std::getenv("EXSIM_BENCH_MINUTES");
+  return set ? std::max(2, std::atoi(set)) : 10;
+}
+
+// Both exchanges read at once, so that their readings are of the same moment.
+std::pair<Reading, Reading> ReadBoth(ExsimProcess& one, ExsimProcess& other) {
+  Reading theirs{};
+  std::thread reader([&] { theirs = Read(other); });
+  const Reading ours = Read(one);
+  reader.join();
+  return {ours, theirs};
+}
+
 void BM_ExsimProgramPollingTenMinutes(benchmark::State& state) {
   constexpr int kClients = 50;
   for (auto _ : state) {
-    ExsimProcess exsim;
+    // the market alone: a second exchange of the same scenario and day started beside it, with
+    // no session (EXSIM_BENCH_QUIET_SESSIONS=1: the same sessions logged in, never polling)
+    ExsimProcess exsim, market;
     const std::vector<std::string> forms = LoginForms(exsim.Port());
+    const std::vector<std::string> marketForms = LoginForms(market.Port());
     std::vector<std::string> sids;
     for (int c = 0; c < kClients; ++c) sids.push_back(LoginSession(exsim.Port(), forms[static_cast<size_t>(c) % forms.size()]));
+    if (const char* quiet = std::getenv("EXSIM_BENCH_QUIET_SESSIONS"); quiet && *quiet == '1')
+      for (int c = 0; c < kClients; ++c) LoginSession(market.Port(), marketForms[static_cast<size_t>(c) % marketForms.size()]);
     const auto begun = std::chrono::steady_clock::now();
-    const auto end = begun + std::chrono::minutes(10);
+    const auto end = begun + std::chrono::minutes(RunMinutes());
     std::atomic<long> polls{0}, failed{0};
     std::vector<std::thread> terminals;
     for (int c = 0; c < kClients; ++c)
@@ -334,13 +390,20 @@ void BM_ExsimProgramPollingTenMinutes(benchmark::State& state) {
         }
       });
     std::this_thread::sleep_until(begun + std::chrono::minutes(1));
-    const Reading first = Read(exsim);
+    const auto [first, marketFirst] = ReadBoth(exsim, market);
     for (std::thread& t : terminals) t.join();
-    const Reading last = Read(exsim);
+    const auto [last, marketLast] = ReadBoth(exsim, market);
     const double seconds = Seconds(first, last);
     state.counters["resident_KB_per_s"] = (last.resident - first.resident) / 1024.0 / seconds;
     state.counters["heap_KB_per_s"] = (last.heap - first.heap) / 1024.0 / seconds;
+    state.counters["market_resident_KB_per_s"] = (marketLast.resident - marketFirst.resident) / 1024.0 / seconds;
+    state.counters["market_heap_KB_per_s"] = (marketLast.heap - marketFirst.heap) / 1024.0 / seconds;
+    // what the sessions add beyond the market's own records (goal: nothing)
+    state.counters["sessions_resident_KB_per_s"] =
+        state.counters["resident_KB_per_s"] - state.counters["market_resident_KB_per_s"];
+    state.counters["sessions_heap_KB_per_s"] = state.counters["heap_KB_per_s"] - state.counters["market_heap_KB_per_s"];
     state.counters["resident_MB"] = last.resident / 1e6;
+    state.counters["market_resident_MB"] = marketLast.resident / 1e6;
     state.counters["polls"] = static_cast<double>(polls.load());
     state.counters["failed_polls"] = static_cast<double>(failed.load());
   }

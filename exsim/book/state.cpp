@@ -995,6 +995,11 @@ std::vector<BoardQuote> BusinessState::Quotes() const {
   return out;
 }
 
+void BusinessState::ForEachQuote(const std::function<void(const BoardQuote&)>& fn) const {
+  std::lock_guard<std::mutex> g(lock_);
+  for (const auto& [key, q] : board_) fn(q);
+}
+
 std::optional<BoardQuote> BusinessState::TakeFromSide(const AnsiString& sideOrder, long long volume) {
   std::optional<BoardQuote> before;
   AnsiString push;

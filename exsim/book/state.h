@@ -323,6 +323,9 @@ class BusinessState {
   // The quote one of whose sides has that order number; buySide tells which.
   std::optional<BoardQuote> QuoteOfSide(const AnsiString& sideOrder, bool& buySide) const;
   std::vector<BoardQuote> Quotes() const;
+  // Each quote on the boards, read in place (the boards held meanwhile: fn reads, and calls
+  // nothing of the state).
+  void ForEachQuote(const std::function<void(const BoardQuote&)>& fn) const;
   // Takes volume from a quote's side: the quote as it stood; the side shrinks and the quote is
   // pushed again, or leaves the boards when nothing is left. nullopt when the side has no
   // such quote or less volume.

@@ -183,6 +183,19 @@ struct SessionState {
   long long journaledMs = -1;  // the last request as the journal has it
 };
 
+// Whether a pushed message is for the session: for every session, its trader's, or its own.
+bool ForSession(const PushMessage& m, const Session& s) {
+  return (m.user.empty() || m.user == s.user) && (m.sid.empty() || m.sid == s.sid);
+}
+
+// The number up to which a session is given nothing more of a channel: what its terminal last
+// reported it has, what came before its login's standing state, what it was given of a channel
+// whose number the terminal does not keep.
+long long ReadUpTo(const SessionState& state, int channel) {
+  const long long read = std::max<long long>(state.info.lastNumbers[channel], state.floor[channel]);
+  return NumberNotKept(channel) ? std::max(read, state.delivered[channel]) : read;
+}
+
 // A request whose text carries password digests (a password change: trader~old~new; a trader's
 // record: its sixth field): never shown or kept as it came.
 size_t PasswordDigestField(const std::string& cmd) {
@@ -351,6 +364,9 @@ struct Server::Impl {
   void PushLoginState(const Trader& trader, const std::string& sid);
   // Ends a session: it and the messages pushed to it alone are forgotten (mu held). The next one.
   std::map<std::string, SessionState>::iterator EndSession(std::map<std::string, SessionState>::iterator it);
+  // Forgets the messages of the standing channels that every session they are for has read or
+  // came before (mu held): no session is given them again, and a login reads its standing state.
+  void DropRead();
   void PushLoop();
   void Keep(Request r);  // mu held
   void Log(const Request& r);
@@ -1161,8 +1177,31 @@ void Server::Impl::PushLocked(int channel, SharedText payload, const AnsiString&
   if (ofLogin) loginOnThread.pushed->emplace_back(channel, payload);
   else if (to.empty() && !scheduleOnThread) ++changes;
   if (!to.empty() && !sessions.count(to)) return;  // a session that has ended meanwhile
-  channelLog[i].push_back({++channelNumber[i], std::move(payload), user, to});
-  while (channelLog[i].size() > kChannelLog) channelLog[i].pop_front();
+  std::deque<PushMessage>& log = channelLog[i];
+  // where only the newest message counts, the one it follows for the same sessions is never
+  // given again
+  if (SingleValue(i))
+    log.erase(std::remove_if(log.begin(), log.end(), [&](const PushMessage& m) { return m.user == user && m.sid == to; }),
+              log.end());
+  log.push_back({++channelNumber[i], std::move(payload), user, to});
+  while (log.size() > kChannelLog) log.pop_front();
+}
+
+void Server::Impl::DropRead() {
+  // a login reads these channels from its standing state, not from the log, and a session is
+  // never given a message up to the numbers its terminal reported (or its login's floor)
+  if (!options.pushWaitingAtLogin || replaying) return;
+  for (const int channel : StandingChannels()) {
+    const int i = channel - 2000;
+    std::deque<PushMessage>& log = channelLog[i];
+    // the oldest goes while no session it is for is still to be given it
+    const auto wanted = [&](const PushMessage& m) {
+      for (const auto& [sid, state] : sessions)
+        if (ForSession(m, state.info) && ReadUpTo(state, i) < m.number) return true;
+      return false;
+    };
+    while (!log.empty() && !wanted(log.front())) log.pop_front();
+  }
 }
 
 std::map<std::string, SessionState>::iterator Server::Impl::EndSession(std::map<std::string, SessionState>::iterator it) {
@@ -1195,6 +1234,7 @@ Reply Server::Impl::Poll(const Request& r, Session& s) {
   number("pp", s.pp);
   number("rp", s.rp);
   number("cm", s.cm);
+  DropRead();  // what this terminal reports read may be the last read of it
   if (!scriptedReplies.empty()) {
     AnsiString text = scriptedReplies.front();
     scriptedReplies.pop_front();
@@ -1203,14 +1243,11 @@ Reply Server::Impl::Poll(const Request& r, Session& s) {
   std::vector<std::string> items(kChannels);
   bool any = false;
   for (int i = 0; i < kChannels; ++i) {
-    long long threshold = std::max<long long>(s.lastNumbers[i], state.floor[i]);
-    if (NumberNotKept(i)) threshold = std::max(threshold, state.delivered[i]);
+    const long long threshold = ReadUpTo(state, i);
     std::vector<std::string> payloads;
     long long newest = 0;
     for (const PushMessage& msg : channelLog[i]) {
-      if (msg.number <= threshold) continue;
-      if (!msg.user.empty() && msg.user != s.user) continue;
-      if (!msg.sid.empty() && msg.sid != s.sid) continue;
+      if (msg.number <= threshold || !ForSession(msg, s)) continue;
       if (SingleValue(i)) payloads.clear();
       payloads.push_back(*msg.payload);
       newest = msg.number;
@@ -1243,6 +1280,7 @@ void Server::Impl::PushLoop() {
     // meanwhile), so that the resident set follows what the exchange holds.
     if (now - trimmed >= std::chrono::seconds(5)) {
       trimmed = now;
+      DropRead();
       lock.unlock();
       malloc_trim(0);
       lock.lock();

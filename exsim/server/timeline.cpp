@@ -73,12 +73,12 @@ BoardQuote CounterpartyQuote(BusinessState& s, const std::vector<AnsiString>& se
   // never across the other quotes of the security: the bid below their best offer, the offer
   // above their best bid
   double buy = price - 0.02, sell = price + 0.02;
-  for (const BoardQuote& other : s.Quotes()) {
-    if (other.kind != 'B' || other.fields[0] != Item(sec, 1) || other.Order() == order) continue;
+  s.ForEachQuote([&](const BoardQuote& other) {
+    if (other.kind != 'B' || other.fields[0] != Item(sec, 1) || other.Order() == order) return;
     const double bid = std::atof(other.fields[5].c_str()), offer = std::atof(other.fields[8].c_str());
     if (offer > 0 && buy >= offer) buy = offer - 0.01;
     if (bid > 0 && sell <= bid) sell = bid + 0.01;
-  }
+  });
   buy = std::max(0.01, buy);
   const std::string settleDay = s.Clock().Today();
   const Pricing buying = s.PriceOf(Item(sec, 1), buy, settleDay), selling = s.PriceOf(Item(sec, 1), sell, settleDay);

@@ -106,6 +106,54 @@ TEST_F(PushTest, AOneToOneMessageReachesItsReceiverOnce) {
   EXPECT_EQ(poll(session).find("午饭？"), std::string::npos);
 }
 
+// The boards' messages go once every session has read them, and not before: a session that
+// has not polled yet, or asks again with its old numbers, still gets them all, and the numbers
+// go on.
+TEST_F(PushTest, ABoardMessageStaysUntilEverySessionHasReadIt) {
+  Login("muser", "fc695527ce186f3a87ac588d9cc8339d");
+  const std::string slow = session;
+  Login("zuser", kZpassMd5);
+  const std::string quick = session;
+  auto poll = [&](const std::string& sid, const std::vector<long long>& last) {
+    return Text(Post("zori/common/InfoRequest.zq", PollText(last), {{"pp", "0"}, {"rp", "-1"}, {"cm", "-1"}}, sid));
+  };
+  auto boards = [](const std::string& reply) {  // the boards' item ("": none)
+    const auto items = Split(reply.substr(0, reply.find('#')), '|');
+    return items.size() == 25 ? items[6] : std::string();
+  };
+  auto quickLast = Numbers(poll(quick, std::vector<long long>(25, 0)), std::vector<long long>(25, 0));
+  const auto slowLast = Numbers(poll(slow, std::vector<long long>(25, 0)), std::vector<long long>(25, 0));
+  const long long quotes = quickLast[6];  // the later login's standing state, the channel's last
+  server->Push(2006, "q1");
+  server->Push(2006, "q2");
+  const std::string both = "2006" + Pad10(quotes + 2) + "q1^q2";
+  std::string reply = poll(quick, quickLast);
+  EXPECT_EQ(boards(reply), both);
+  quickLast = Numbers(reply, quickLast);
+  EXPECT_EQ(poll(quick, quickLast), "0");  // read, as its terminal reports
+  // the other session has read nothing yet: it gets both, and again when it asks again
+  reply = poll(slow, slowLast);
+  EXPECT_EQ(boards(reply), both);
+  reply = poll(slow, slowLast);
+  EXPECT_EQ(boards(reply), both);
+  EXPECT_EQ(poll(slow, Numbers(reply, slowLast)), "0");
+  // read by both: the next message follows them, alone
+  server->Push(2006, "q3");
+  reply = poll(slow, Numbers(reply, slowLast));
+  EXPECT_EQ(boards(reply), "2006" + Pad10(quotes + 3) + "q3");
+  reply = poll(quick, quickLast);
+  EXPECT_EQ(boards(reply), "2006" + Pad10(quotes + 3) + "q3");
+  quickLast = Numbers(reply, quickLast);
+  // a firm's own deal waits for its trader, whatever the others have read
+  const long long own = quickLast[4];
+  server->Push(2004, "mine", "zuser");
+  for (int i = 0; i < 2; ++i) poll(slow, Numbers(reply, slowLast));
+  reply = poll(quick, quickLast);
+  const auto items = Split(reply.substr(0, reply.find('#')), '|');
+  ASSERT_EQ(items.size(), 25u);
+  EXPECT_EQ(items[4], "2004" + Pad10(own + 1) + "mine");
+}
+
 TEST_F(PushTest, ScriptedRepliesAndChat) {
   Login("zuser", kZpassMd5);
   server->QueuePushReply("20060000000009x|garbage");
